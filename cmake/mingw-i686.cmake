@@ -22,5 +22,5 @@ add_compile_definitions(__USE_MINGW_ANSI_STDIO=1)
 # Single-precision arithmetic done in single precision (SSE), not in the x87's wider registers.
 add_compile_options(-msse2 -mfpmath=sse)
 
-# Tests run under 32-bit Wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Tests run under 32-bit Wine, in the one session that the test run keeps (tests/windows).
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tests/windows/wine_session.sh run)

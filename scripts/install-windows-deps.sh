@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the windows build and its tests need, when it is missing: the MinGW-w64 compilers for
 # 32-bit Windows, 32-bit Wine (which needs the i386 architecture), Xvfb for windows under a display,
-# and the tools that fetch and unpack Debian's codec sources. Idempotent; run as root.
+# and the tools that fetch and unpack Debian's codec sources; then makes sure 32-bit programs run here.
+# Idempotent; run as root.
 set -euo pipefail
 
 packages=(
@@ -21,16 +22,25 @@ missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
-((${#missing[@]})) || { echo "install-windows-deps: all packages present"; exit 0; }
 
-export DEBIAN_FRONTEND=noninteractive
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  dpkg --add-architecture i386
+install_missing() {
+  export DEBIAN_FRONTEND=noninteractive
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+  fi
+  # The codecs are built from Debian's own source packages.
+  if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > /etc/apt/sources.list.d/debian-src.sources
+  fi
+  echo "install-windows-deps: installing ${missing[*]}"
+  apt-get -o DPkg::Lock::Timeout=600 update -qq
+  apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+if ((${#missing[@]})); then
+  install_missing
+else
+  echo "install-windows-deps: all packages present"
 fi
-# The codecs are built from Debian's own source packages.
-if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
-  sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > /etc/apt/sources.list.d/debian-src.sources
-fi
-echo "install-windows-deps: installing ${missing[*]}"
-apt-get -o DPkg::Lock::Timeout=600 update -qq
-apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+# 32-bit Wine needs a machine that executes 32-bit programs, natively or through qemu-user.
+"$(dirname "$0")/setup-i386-exec.sh"

@@ -11,14 +11,15 @@ cmake --build --preset windows --target launcher launcher_snapshot
 # A prefix of its own, so that the fonts below do not change what the tests see.
 export WINEPREFIX="$PWD/build/windows/screenshot-prefix" WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml,winedbg.exe="
-cmake -DPREFIX="$WINEPREFIX" -P tests/windows/make_prefix.cmake
+tests/windows/wine_session.sh start
+trap 'tests/windows/wine_session.sh stop' EXIT
 # Wine's own Tahoma (the dialog font) and Marlett (the caption buttons), from Debian's fonts-wine.
 cp /usr/share/wine/fonts/{marlett,tahoma,tahomabd}.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 
 # A Wine desktop window draws the dialog's frame and caption, which no window manager does under Xvfb.
 bitmap=build/windows/launcher.bmp
 rm -f "$bitmap"
-tests/windows/with_display.sh wine explorer /desktop=launcher,640x360 build/windows/bin/launcher_snapshot.exe "$bitmap"
+tests/windows/wine_session.sh run explorer /desktop=launcher,640x360 build/windows/bin/launcher_snapshot.exe "$bitmap"
 [ -s "$bitmap" ] || { echo "screenshot-launcher: no picture was taken" >&2; exit 1; }
 mkdir -p docs
 python3 scripts/bmp-to-png.py "$bitmap" docs/launcher.png

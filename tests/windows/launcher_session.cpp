@@ -11,10 +11,11 @@ namespace {
 constexpr const char* kSettingKey = "Software\\Tervala\\Moravind";
 constexpr const char* kMakerKey = "Software\\Tervala";
 constexpr const char* kValueName = "RefreshRate";
-// Long enough for Wine to start a program; a limit, never a measure of anything.
-constexpr DWORD kWaitLimitMs = 30000;
+// Long enough for Wine to start a program, even where 32-bit programs run under emulation; a limit,
+// never a measure of anything.
+constexpr DWORD kWaitLimitMs = 60000;
 constexpr DWORD kPollMs = 50;
-constexpr UINT kSendLimitMs = 5000;
+constexpr UINT kSendLimitMs = 15000;
 constexpr std::size_t kTextLimit = 1024;
 
 bool WaitUntil(const std::function<bool()>& done)

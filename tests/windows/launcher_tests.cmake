@@ -17,12 +17,10 @@ add_executable(launcher_dialog_test ${CMAKE_CURRENT_LIST_DIR}/launcher_dialog_te
 target_link_libraries(launcher_dialog_test PRIVATE launcher_session GTest::gtest GTest::gtest_main)
 warloom_warnings(launcher_dialog_test)
 
-add_test(NAME launcher_dialog
-         COMMAND ${CMAKE_CURRENT_LIST_DIR}/with_display.sh wine $<TARGET_FILE:launcher_dialog_test>)
-# It stops the prefix's wineserver, so nothing else may run in the prefix meanwhile. A crash ends a
-# program at once instead of waiting in Wine's debugger.
+add_test(NAME launcher_dialog COMMAND launcher_dialog_test)
+# A crash ends a program at once instead of waiting in Wine's debugger.
 set_tests_properties(launcher_dialog PROPERTIES
-  LABELS windows FIXTURES_REQUIRED wine_prefix RUN_SERIAL TRUE TIMEOUT 600
+  LABELS windows FIXTURES_REQUIRED wine_prefix TIMEOUT 600
   ENVIRONMENT "WINEDLLOVERRIDES=mscoree,mshtml,winedbg.exe=")
 
 # Not a test: takes the picture of the dialog for the README (scripts/screenshot-launcher.sh).

@@ -1,6 +1,7 @@
 // A host of ostrel.dll on the system's own DirectSound: it makes an Ogg Vorbis tune and a WAV tune,
 // plays them one after the other on two channels through the nine exports, and reports what the
-// library said. What came out of the sound device is checked afterwards from the captured output.
+// library said. What the library handed to DirectSound is written to handed.wav; what came out of the
+// sound device is captured by the test. Both are checked afterwards.
 //
 //   ostrel_host.exe DIRECTORY
 #include <windows.h>
@@ -13,54 +14,19 @@
 #include <vector>
 
 #include "ostrel/ostrel.h"
+#include "tests/windows/recording_sound.h"
 #include "tools/ostrel_vorbis_writer.h"
 
 namespace {
 
 constexpr long kRate = 44100;
 
-void put16(std::FILE* file, uint16_t value)
-{
-    std::fputc(value & 0xFF, file);
-    std::fputc(value >> 8, file);
-}
-
-void put32(std::FILE* file, uint32_t value)
-{
-    put16(file, static_cast<uint16_t>(value & 0xFFFF));
-    put16(file, static_cast<uint16_t>(value >> 16));
-}
-
-// A 16-bit mono RIFF WAV file.
-bool writeWav(const std::string& path, const std::vector<int16_t>& samples)
-{
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    const auto bytes = static_cast<uint32_t>(samples.size() * 2);
-    std::fputs("RIFF", file);
-    put32(file, 36 + bytes);
-    std::fputs("WAVEfmt ", file);
-    put32(file, 16);
-    put16(file, 1);
-    put16(file, 1);
-    put32(file, kRate);
-    put32(file, kRate * 2);
-    put16(file, 2);
-    put16(file, 16);
-    std::fputs("data", file);
-    put32(file, bytes);
-    for (int16_t sample : samples)
-        put16(file, static_cast<uint16_t>(sample));
-    return std::fclose(file) == 0;
-}
-
 // Plays a file on a channel and waits until the channel reports it finished; the length it reported.
 int playToTheEnd(const std::string& path, BYTE channel)
 {
     nvPlay(path.c_str(), channel);
     int length = -1;
-    for (int waited = 0; waited < 15000; waited += 50) {
+    for (int waited = 0; waited < 60000; waited += 50) {  // a limit with room for emulation
         if (length < 0 && !nvStreamFinished(channel))
             length = nvGetStreamLength(channel);
         if (length >= 0 && nvStreamFinished(channel))
@@ -82,7 +48,7 @@ int main(int argc, char** argv)
     const std::string ogg = directory + "\\tune_440.ogg";
     const std::string wav = directory + "\\tune_880.wav";
     if (!ostrel_tools::WriteOggVorbis(ogg, ostrel_tools::SineTone(2.0, 2, kRate, 440.0, 0.5), 2, kRate, 0.4f) ||
-        !writeWav(wav, ostrel_tools::SineTone(1.5, 1, kRate, 880.0, 0.5))) {
+        !WriteMonoWav(wav, ostrel_tools::SineTone(1.5, 1, kRate, 880.0, 0.5), kRate)) {
         std::fprintf(stderr, "ostrel_host: cannot write the tunes into %s\n", directory.c_str());
         return 1;
     }
@@ -92,11 +58,18 @@ int main(int argc, char** argv)
         return 1;
     }
     sound->SetCooperativeLevel(GetDesktopWindow(), DSSCL_PRIORITY);
-    nvInit(sound);
+    HandedSound handed;
+    IDirectSound* recording = MakeRecordingSound(sound, handed);
+    sound->Release();
+    nvInit(recording);
     const int oggLength = playToTheEnd(ogg, 0);
     const int wavLength = playToTheEnd(wav, 3);
     nvDone();
-    sound->Release();
+    recording->Release();
+    if (!handed.WriteWav(directory + "\\handed.wav", kRate)) {
+        std::fprintf(stderr, "ostrel_host: cannot write what was handed to DirectSound\n");
+        return 1;
+    }
     std::printf("ogg length %d, wav length %d\n", oggLength, wavLength);
     return oggLength == 2 && wavLength == 1 ? 0 : 1;
 }

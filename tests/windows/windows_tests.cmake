@@ -1,7 +1,10 @@
-# Tests of the Windows build: a fresh 32-bit Wine prefix in the build tree, and the export tables.
-add_test(NAME wine_prefix
-         COMMAND ${CMAKE_COMMAND} -DPREFIX=${CMAKE_BINARY_DIR}/wineprefix -P ${CMAKE_CURRENT_LIST_DIR}/make_prefix.cmake)
-set_tests_properties(wine_prefix PROPERTIES LABELS windows FIXTURES_SETUP wine_prefix)
+# Tests of the Windows build: one Wine session (a 32-bit prefix in the build tree, a display and a
+# persistent wineserver) for the whole run, and the export tables.
+set(WARLOOM_WINE_SESSION ${CMAKE_CURRENT_LIST_DIR}/wine_session.sh)
+add_test(NAME wine_session_start COMMAND ${WARLOOM_WINE_SESSION} start)
+add_test(NAME wine_session_stop COMMAND ${WARLOOM_WINE_SESSION} stop)
+set_tests_properties(wine_session_start PROPERTIES LABELS windows FIXTURES_SETUP wine_prefix TIMEOUT 300)
+set_tests_properties(wine_session_stop PROPERTIES LABELS windows FIXTURES_CLEANUP wine_prefix)
 
 find_program(WARLOOM_OBJDUMP NAMES i686-w64-mingw32-objdump objdump REQUIRED)
 add_test(NAME warloom_exports
@@ -15,7 +18,8 @@ set_tests_properties(ostrel_exports PROPERTIES LABELS windows)
 
 # ostrel.dll on the system's DirectSound: a host plays generated tunes through the nine exports, the
 # sound device writes into a WAV file, and a checker measures what was played.
-add_executable(ostrel_host ${CMAKE_CURRENT_LIST_DIR}/ostrel_host.cpp ${PROJECT_SOURCE_DIR}/tools/ostrel_vorbis_writer.cpp)
+add_executable(ostrel_host ${CMAKE_CURRENT_LIST_DIR}/ostrel_host.cpp ${CMAKE_CURRENT_LIST_DIR}/recording_sound.cpp
+                           ${PROJECT_SOURCE_DIR}/tools/ostrel_vorbis_writer.cpp)
 target_include_directories(ostrel_host PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(ostrel_host PRIVATE ostrel PkgConfig::VORBISENC dsound)
 warloom_warnings(ostrel_host)
@@ -24,5 +28,10 @@ add_test(NAME ostrel_sound
          COMMAND ${CMAKE_CURRENT_LIST_DIR}/ostrel_sound.sh $<TARGET_FILE:ostrel_host>
                  ${CMAKE_CURRENT_LIST_DIR}/check_capture.py ${CMAKE_BINARY_DIR}/ostrel_sound)
 set_tests_properties(ostrel_sound PROPERTIES LABELS windows FIXTURES_REQUIRED wine_prefix)
+# The checker itself, on made-up captures: it must fail every capture that does not hold the tunes.
+add_test(NAME ostrel_capture_checker
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/check_capture_test.py
+                 ${CMAKE_CURRENT_LIST_DIR}/check_capture.py)
+set_tests_properties(ostrel_capture_checker PROPERTIES LABELS windows)
 
 include(${CMAKE_CURRENT_LIST_DIR}/launcher_tests.cmake OPTIONAL)
