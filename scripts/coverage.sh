@@ -21,6 +21,7 @@ mkdir -p "$report"
 gcovr --root . --object-directory "$build" -j 2 \
   --filter 'warloom/' --filter 'ostrel/' --filter 'engine_sim/' --filter 'platform/' --filter 'launcher/' \
   --exclude 'tests/' --exclude 'tools/' --exclude 'bench/' \
+  --exclude-directories '.*/CMakeFiles/[0-9.]+$' \
   --exclude-throw-branches --exclude-unreachable-branches \
   --json-summary "$report/summary.json" --html-details "$report/index.html" >/dev/null
 
