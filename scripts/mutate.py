@@ -815,7 +815,8 @@ def parse_args(argv):
     parser.add_argument("--timeout", type=float, help="seconds for the tests of one mutant "
                         "(default: 10 + 5 x the unchanged run, at least 20)")
     parser.add_argument("--build-timeout", type=float, default=900, help="seconds for one build (default 900)")
-    parser.add_argument("--results", type=Path, help="JSON Lines results file (default: SCRATCH/results.jsonl)")
+    parser.add_argument("--results", type=Path,
+                        help="JSON Lines results file (default: one per choice of tests, in SCRATCH)")
     parser.add_argument("--scratch", type=Path, default=ROOT / "build" / "mutation",
                         help="where the scratch copies live (default: build/mutation)")
     parser.add_argument("--equivalents", type=Path, default=ROOT / "tests" / "EQUIVALENT_MUTANTS.md")
@@ -824,11 +825,22 @@ def parse_args(argv):
     parser.add_argument("--list", action="store_true", help="list the mutants and stop")
     parser.add_argument("--report", action="store_true", help="report from the results file and stop")
     args = parser.parse_args(argv)
-    if not (args.list or args.report) and not (args.label or args.test_regex or args.test_binary):
+    if not args.list and not (args.label or args.test_regex or args.test_binary):
         parser.error("name the tests: --label, --test-regex or --test-binary")
     args.scratch = args.scratch.resolve()
-    args.results = (args.results or args.scratch / "results.jsonl").resolve()
+    args.results = (args.results or args.scratch / results_name(args)).resolve()
     return args
+
+
+def results_name(args):
+    """A results file per choice of tests: a result holds only for the tests that produced it."""
+    chosen = [("label", args.label), ("regex", args.test_regex), ("filter", args.gtest_filter)]
+    chosen += [("binary", name) for name in sorted(args.test_binary or [])]
+    slug = "_".join(f"{kind}-{value}" for kind, value in chosen if value)
+    slug = re.sub(r"[^A-Za-z0-9_.-]+", "+", slug)
+    if len(slug) > 80:
+        slug = slug[:60] + "-" + hashlib.sha1(slug.encode()).hexdigest()[:12]
+    return f"results_{slug}.jsonl"
 
 
 def interrupt(*_):
