@@ -6,9 +6,9 @@ tree; the scratch copy has its own build directory, configured once from the nat
 appended to a JSON Lines file, so an interrupted run continues where it stopped.
 
     scripts/mutate.py warloom/core/helpers.cpp --test-binary warloom_helpers_test --test-binary warloom_plugin_test
-    scripts/mutate.py warloom/behaviours --label integration --limit 60
-    scripts/mutate.py ostrel --test-regex 'Ostrel|Exports' --since origin/main
-    scripts/mutate.py warloom/behaviours --report        # the figures from the results file alone
+    scripts/mutate.py warloom/commands --label integration --limit 60
+    scripts/mutate.py ostrel -B ostrel_unit_test -B ostrel_exports_test --since main
+    scripts/mutate.py warloom/behaviours -B warloom_plugin_test --report   # the figures from the results alone
 """
 
 import argparse
