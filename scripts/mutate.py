@@ -418,6 +418,8 @@ def git(*args, cwd=ROOT):
 
 
 def source_files(paths):
+    """The C/C++ files git knows (tracked, or new and not ignored) under the paths given."""
+    known = set(git("ls-files", "-z", "--cached", "--others", "--exclude-standard").split("\0"))
     files = set()
     for path in paths:
         absolute = (Path.cwd() / path).resolve()
@@ -425,8 +427,9 @@ def source_files(paths):
             sys.exit(f"mutate: {path}: no such file or folder")
         candidates = [absolute] if absolute.is_file() else absolute.rglob("*")
         for candidate in candidates:
-            if candidate.is_file() and candidate.suffix in SOURCE_SUFFIXES:
-                files.add(candidate.relative_to(ROOT).as_posix())
+            rel = candidate.relative_to(ROOT).as_posix() if candidate.is_relative_to(ROOT) else None
+            if rel in known and candidate.suffix in SOURCE_SUFFIXES:
+                files.add(rel)
     return sorted(files)
 
 
