@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the native build and its tests need, when they are missing.
-# Idempotent; run as root.
+# Installs the Debian packages the native build and its tests need, when they are missing, and any
+# further packages named as arguments (scripts/coverage.sh asks for gcovr). Idempotent; run as root.
 set -euo pipefail
 
 packages=(
@@ -13,6 +13,7 @@ packages=(
   libogg-dev        # ostrel: the Ogg container under Vorbis
   libvorbis-dev     # ostrel: vorbisfile decoding; vorbisenc for the example tune and test fixtures
   libasound2-dev    # platform: the sound-card output of the software DirectSound (ALSA)
+  "$@"
 )
 
 missing=()
