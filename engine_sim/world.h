@@ -402,8 +402,8 @@ public:
     void requestState(int32_t smartObject, const char* state);
     void confirmState(int32_t smartObject, bool confirm);
     // Releases a group from every smart object it is attached to; true when there was one. Those still
-    // without a group when the outermost call returns are reclaimed (at the next update when released
-    // outside any call).
+    // without a group when the outermost call returns are reclaimed (when released outside any call, at
+    // the end of the next call or at the next update).
     bool releaseGroup(int32_t group);
     // True when the group is attached to a smart object of that kind.
     bool runsKind(int32_t group, const std::string& kind) const;
