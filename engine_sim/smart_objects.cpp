@@ -27,10 +27,11 @@ int32_t World::call(const std::string& name, pParamList* list)
         return -1;
     enterCall();
     const int32_t result = found->second(list);
-    leaveCall();
-    // A change of state a script call requested takes effect when the call returns.
-    if (!inCall() && m_deliveryDepth == 0)
+    // A change of state a script call requested takes effect when the call returns, before what the call
+    // left behind is reclaimed: the smart objects it leaves may still receive their "MSG_EXIT".
+    if (m_callDepth == 1 && m_deliveryDepth == 0)
         applyStateChanges();
+    leaveCall();
     return result;
 }
 
@@ -103,10 +104,12 @@ void World::applyStateChanges()
         smartObject(pending)->changeConfirmed = false;
         send(pending, "MSG_EXIT");
         // A request made while leaving the state replaces the one being carried out.
-        SmartObject& changing = *smartObject(pending);
-        changing.state = changing.requested;
-        changing.changeConfirmed = false;
-        changing.changeRequested = false;
+        SmartObject* changing = smartObject(pending);
+        if (!changing)
+            continue;
+        changing->state = changing->requested;
+        changing->changeConfirmed = false;
+        changing->changeRequested = false;
         send(pending, "MSG_ENTER");
     }
     m_applyingChanges = false;
@@ -121,13 +124,29 @@ void World::attach(SmartObject& smartObject, int32_t group)
 bool World::releaseGroup(int32_t group)
 {
     bool released = false;
-    m_smartObjects.forEach([&](int32_t, SmartObject& candidate) {
+    m_smartObjects.forEach([&](int32_t id, SmartObject& candidate) {
         if (group >= 0 && candidate.group == group) {
             candidate.group = -1;
+            m_released.push_back(id);
             released = true;
         }
     });
     return released;
+}
+
+// A released smart object is only judged when the outermost call returns: a machine that releases its
+// own group on the way (the multi-zone supervisor calling another binder) takes it back before then.
+void World::reclaimReleased()
+{
+    std::vector<int32_t> released;
+    released.swap(m_released);
+    for (int32_t id : released) {
+        const SmartObject* candidate = smartObject(id);
+        if (!candidate || candidate->group >= 0)
+            continue;
+        removeList(candidate->params);
+        m_smartObjects.remove(id);
+    }
 }
 
 bool World::runsKind(int32_t group, const std::string& kind) const
@@ -186,14 +205,15 @@ void World::deliverDue()
 
 void World::Tick(int32_t length)
 {
+    reclaimReleased();  // what the engine side released outside any call
     m_clock += length;
     if (unitsMove)
         stepUnits();
     stepProduction();
     deliverDue();
-    std::vector<int32_t> updated;
-    m_smartObjects.forEach([&](int32_t id, const SmartObject&) { updated.push_back(id); });
-    for (int32_t id : updated)
+    // The live list, walked by position: a smart object made during the pass (a binder called by a
+    // machine) gets its update in this pass, and one reclaimed before its turn is skipped.
+    for (int32_t id = 0; id < m_smartObjects.end(); ++id)
         send(id, "MSG_UPDATE");
 }
 

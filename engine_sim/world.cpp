@@ -328,8 +328,10 @@ void World::markLocal(LocalKind kind, int32_t id)
 
 void World::leaveCall()
 {
-    if (m_callDepth > 0 && --m_callDepth == 0)
+    if (m_callDepth > 0 && --m_callDepth == 0) {
         reclaimLocals();
+        reclaimReleased();
+    }
 }
 
 void World::reclaimLocals()

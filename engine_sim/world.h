@@ -4,7 +4,9 @@
 // engine's handle classes and GameInterface functions act on it.
 // Objects a plug-in creates during a call for that call alone (unit lists, local groups, messages,
 // temporary parameter lists, power figures) are reclaimed when the outermost call into the plug-in
-// returns.
+// returns. So is a smart object whose group was released during that call (FreeSO_pVAR, or a machine
+// finding its group lost) and that is still without a group then, with its parameter list; a handle on
+// it is no longer valid. Smart objects that never had a group are left alone.
 #pragma once
 
 #include <cstdint>
@@ -399,7 +401,9 @@ public:
     void sendLater(int32_t smartObject, const std::string& message, int32_t delay, int32_t sender);
     void requestState(int32_t smartObject, const char* state);
     void confirmState(int32_t smartObject, bool confirm);
-    // Releases a group from every smart object it is attached to; true when there was one.
+    // Releases a group from every smart object it is attached to; true when there was one. Those still
+    // without a group when the outermost call returns are reclaimed (when released outside any call, at
+    // the end of the next call or at the next update).
     bool releaseGroup(int32_t group);
     // True when the group is attached to a smart object of that kind.
     bool runsKind(int32_t group, const std::string& kind) const;
@@ -410,7 +414,9 @@ public:
     // --- Time.
     int32_t now() const { return m_clock; }
     // One engine update: the clock advances, units carry out their orders (when `unitsMove`), due
-    // delayed messages are delivered, then every smart object receives "MSG_UPDATE".
+    // delayed messages are delivered, then the live list of smart objects is walked in creation order
+    // and each receives "MSG_UPDATE"; one made during the pass is reached in the same pass, one
+    // reclaimed before its turn is not.
     void Tick(int32_t length = kTickLength);
     bool unitsMove = true;
 
@@ -428,6 +434,7 @@ private:
     enum class LocalKind { UnitSet, List, Message, AreaSet, AreaTotal };
     void markLocal(LocalKind kind, int32_t id);
     void reclaimLocals();
+    void reclaimReleased();
     void applyStateChanges();
     void stepUnits();
     void stepProduction();
@@ -457,6 +464,7 @@ private:
     Table<AreaTotal> m_areaTotals;
     std::unordered_map<const void*, int32_t> m_variableAddresses;
     std::vector<std::pair<LocalKind, int32_t>> m_locals;
+    std::vector<int32_t> m_released;  // smart objects whose group was taken since the last reclaim
 
     std::vector<DeclaredFunction> m_declarations;
     std::map<std::string, ScriptFunction> m_scriptFunctions;

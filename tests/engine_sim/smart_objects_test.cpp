@@ -138,6 +138,59 @@ TEST_F(SmartObjectTest, GroupsAttachReleaseAndAreFoundByName)
     EXPECT_FALSE(GameInterface::GET_SO("UNKNOWN_KIND").Valid());
 }
 
+TEST_F(SmartObjectTest, AnUpdatePassReachesSmartObjectsMadeDuringIt)
+{
+    int32_t made = -1;
+    machine.react = [&](pSMARTOBJECT&, const std::string& state, const std::string& message) {
+        if (state == "ST_A" && message == "MSG_UPDATE" && made < 0) {
+            pSMARTOBJECT fresh = GameInterface::GET_SO("TEST_KIND");
+            fresh.setSTATE("ST_NEW");
+            made = fresh.id();
+        }
+        return 1;
+    };
+    world.Tick();
+    EXPECT_EQ(machine.calls, (std::vector<std::string>{"ST_A:MSG_UPDATE", "ST_NEW:MSG_UPDATE"}));
+}
+
+// Two smart objects on one group; the first one's reaction releases the group during an update.
+TEST_F(SmartObjectTest, ReleasedSmartObjectsGoWhenTheOutermostCallReturnsUnlessTakenBack)
+{
+    world.addGroup("Guards", {world.addUnit({})});
+    pSMARTOBJECT first(so);
+    pSMARTOBJECT second(world.createSmartObject("TEST_KIND"));
+    world.smartObject(second.id())->state = "ST_OTHER";
+    first.setOBJ("Guards");
+    second.setOBJ("Guards");
+    const int32_t secondList = second.getPARAMS().id();
+    machine.react = [&](pSMARTOBJECT& self, const std::string& state, const std::string& message) {
+        if (state == "ST_A" && message == "MSG_UPDATE") {
+            pGroup guards = self.getOBJ_GROUP();
+            GameInterface::FreeSO_pVAR(guards);
+            GameInterface::SendMSG("MSG_STILL_THERE", self, second);  // nothing is reclaimed mid-call
+            self.setOBJ("Guards");
+        }
+        return 1;
+    };
+    world.Tick();
+    EXPECT_EQ(machine.calls, (std::vector<std::string>{"ST_A:MSG_UPDATE", "ST_OTHER:MSG_STILL_THERE"}))
+        << "the reclaimed one gets no update later in the pass";
+    EXPECT_TRUE(first.getOBJ_GROUP().Valid());
+    EXPECT_FALSE(second.Valid());
+    EXPECT_FALSE(pParamList(secondList).Valid()) << "its list goes with it";
+    EXPECT_FALSE(GameInterface::FindSObyName(second.getName()).Valid());
+
+    machine.react = nullptr;
+    pSMARTOBJECT loose(world.createSmartObject("TEST_KIND"));
+    EXPECT_EQ(world.send(loose.id(), "MSG_GO"), 1);
+    EXPECT_TRUE(loose.Valid()) << "one that never had a group stays";
+    pGroup guards = first.getOBJ_GROUP();
+    GameInterface::FreeSO_pVAR(guards);
+    EXPECT_TRUE(first.Valid()) << "released outside any call: judged at the next update";
+    world.Tick();
+    EXPECT_FALSE(first.Valid());
+}
+
 TEST(WorldTest, ChanceIsRepeatableOrScripted)
 {
     sim::World first;

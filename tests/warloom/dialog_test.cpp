@@ -28,8 +28,12 @@ protected:
     // Starts a conversation whose "bDone" is the script variable of that name.
     int32_t start(const pARRAY& array, const char* done = "done", bool pause = false)
     {
+        return startWith(speakers, array, done, pause);
+    }
+    int32_t startWith(int32_t object, const pARRAY& array, const char* done = "done", bool pause = false)
+    {
         script.addBOOL(done) = false;
-        Args args = Args(world).group("Object", speakers).array("DialogArr", array).flag("PauseGame", pause);
+        Args args = Args(world).group("Object", object).array("DialogArr", array).flag("PauseGame", pause);
         args->addBOOL("bDone");
         args->setREF("bDone", script.getVOID(done));
         return call("ACF_CloudDialog", args);
@@ -129,6 +133,19 @@ TEST_F(DialogTest, AnEmptyConversationEndsAtOnce)
     question.addBOOL("bFREE") = false;
     EXPECT_EQ(world.send(conversation().id(), "MSG_IS_FREE", question.id()), 1);
     EXPECT_TRUE(question.getBOOL("bFREE"));
+}
+
+// A script waiting on "bDone" would wait forever for a conversation that never began.
+TEST_F(DialogTest, AConversationWithoutSpeakersToAttachIsRefused)
+{
+    const pARRAY twoLines = lines({{1, ""}, {1, ""}});
+    for (const int32_t object : {world.addGroup("Nobody"), -1}) {
+        EXPECT_EQ(startWith(object, twoLines), 0) << "group " << object;
+        EXPECT_EQ(call("GET_CloudDialogFree", nullptr), 1);
+        EXPECT_EQ(world.clouds.shownLine, -1);
+    }
+    EXPECT_EQ(start(twoLines), 1) << "the conversation machine still serves the next one";
+    EXPECT_EQ(stateOf(conversation()), "ST_NEW_MSG");
 }
 
 }  // namespace

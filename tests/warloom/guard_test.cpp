@@ -1,4 +1,5 @@
 // Guard, ambush and the multi-zone ambush, through the binders' declared names and a ticking engine.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,78 @@ TEST_F(GuardTest, TheSupervisorSwapsGuardAndAmbushThroughTheInstanceName)
     EXPECT_TRUE(GameInterface::CheckObjectFSM("Guards", "FSM_AmbushMultyZone"));
 
     EXPECT_EQ(call("ACF_AmbushMultyZone", Args(world).group("Object", squad("Unwatched", 0, 1)).integer("R", 1)), 0);
+}
+
+// The supervisor on two watched nodes far from its post.
+class MultiZoneTest : public GuardTest {
+protected:
+    void SetUp() override
+    {
+        GuardTest::SetUp();
+        north = world.addNode(1000, 3000, 300);
+        south = world.addNode(1000, -1000, 300);
+        watched = world.newArray();
+        world.pushNode(watched, north);
+        world.pushNode(watched, south);
+        ASSERT_EQ(call("ACF_AmbushMultyZone", Args(world).group("Object", guards).integer("R", 400).array("arrNode", watched)),
+                  1);
+        supervisor = machineOf(guards, "FSM_AmbushMultyZone");
+    }
+    std::size_t liveSmartObjects() const
+    {
+        std::size_t live = 0;
+        world.smartObjects().forEach([&](int32_t, const sim::SmartObject&) { ++live; });
+        return live;
+    }
+    int32_t north = -1, south = -1;
+    pARRAY watched;
+    pSMARTOBJECT supervisor;
+};
+
+TEST_F(MultiZoneTest, TheAmbushBeatsAnIntruderThatStaysInAWatchedNode)
+{
+    const int32_t intruder = enemyAt(1000, 3100, false);
+    std::vector<std::string> innerKinds;
+    std::size_t mostSmartObjects = 0;
+    for (int i = 0; i < 200 && world.unit(intruder)->alive; ++i) {
+        world.Tick();
+        mostSmartObjects = std::max(mostSmartObjects, liveSmartObjects());
+    }
+    EXPECT_FALSE(world.unit(intruder)->alive);
+    EXPECT_EQ(world.unit(intruder)->hp, 0);
+    EXPECT_EQ(stateOf(supervisor), "ST_ATTACK") << "the ambush fought the whole time";
+    EXPECT_LE(mostSmartObjects, 2u) << "the supervisor and the machine it drives";
+
+    EXPECT_EQ(tickUntil(supervisor, "ST_IDLE"), (States{"ST_ATTACK", "ST_IDLE"}));
+    pSMARTOBJECT inner = GameInterface::FindSObyName(supervisor.getPARAMS().getSTR("soName").pchar());
+    EXPECT_EQ(std::string(inner.getName()).rfind("FSM_GUARD", 0), 0u) << "a guard again once the ambush rests";
+}
+
+// Intruders come and are beaten at both nodes in turn while a second group is re-bound between guard
+// and patrol again and again: every swap releases a smart object, and none may stay behind.
+TEST_F(MultiZoneTest, ALongSceneOfSwapsKeepsTheSmartObjectsFew)
+{
+    for (int32_t gid : members(guards))
+        world.unit(gid)->hp = 100000;  // they must outlast every intruder
+    const int32_t rover = squad("Rover", 0, 2, 6000, 6000);
+    pARRAY route = nodes({{6000, 6000}, {6400, 6000}});
+    int32_t intruder = -1;
+    int32_t beaten = 0;
+    std::size_t mostSmartObjects = 0;
+    for (int i = 0; i < 3000; ++i) {
+        if (intruder < 0 || !world.unit(intruder)->alive) {
+            beaten += intruder >= 0 ? 1 : 0;
+            intruder = enemyAt(1000, (beaten % 2 == 0) ? 3100 : -1100, false);
+        }
+        if (i % 40 == 0)
+            call(i % 80 == 0 ? "ACF_GuardZone00" : "ACF_PatrolZone00",
+                 Args(world).group("Object", rover).array("arrNode", route));
+        world.Tick();
+        mostSmartObjects = std::max(mostSmartObjects, liveSmartObjects());
+    }
+    EXPECT_GE(beaten, 10) << "the swaps did happen";
+    EXPECT_LE(mostSmartObjects, 3u) << "supervisor, its guard or ambush, and the rover's machine";
+    EXPECT_TRUE(GameInterface::CheckObjectFSM("Guards", "FSM_AmbushMultyZone"));
 }
 
 }  // namespace

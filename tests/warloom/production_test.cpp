@@ -282,4 +282,36 @@ TEST_F(Produce02Test, LiveOwnerAndSwitchFollowTheScript)
     EXPECT_EQ(world.unit(members(guard)[0])->nationMask, 16 + 128);
 }
 
+// Every switch-on sends one extra order; each must give at most one extra batch, never a second
+// order going round for good.
+TEST_F(Produce02Test, SwitchingOffAndOnLeavesOneOrderGoingRound)
+{
+    const int32_t works = world.addGroup("Works", {world.addUnit({50, 3, 4000, 0})});
+    pParamList script = world.newList();
+    script.addBOOL("steady") = true;
+    script.addBOOL("switched") = true;
+    for (const auto& [object, active] : {std::pair{producer, "steady"}, std::pair{works, "switched"}}) {
+        Args args(world);
+        args.group("Object", object).integer("iOwnerNat", 3).array("arrTN", list).integer("iWaitTime", 3000);
+        args->addBOOL("g_bActive");
+        args->setREF("g_bActive", script.getVOID(active));
+        ASSERT_EQ(call("ACF_ProduseUnits_02", args), 1);
+    }
+    const auto batches = [&](const char* name) { return world.journal.count(std::string(name) + ".Produce(7, 2)"); };
+    for (int update = 0; update < 300; ++update) {
+        script.getBOOL("switched") = !(update % 100 >= 20 && update % 100 < 60);  // off 40 updates in every 100
+        world.Tick();
+    }
+    const std::size_t steadyBefore = batches("Barracks");
+    const std::size_t switchedBefore = batches("Works");
+    EXPECT_LE(switchedBefore, steadyBefore + 3) << "at most one extra batch for each switch-on";
+    for (int update = 0; update < 300; ++update)
+        world.Tick();
+    const std::size_t steadyAfter = batches("Barracks") - steadyBefore;
+    const std::size_t switchedAfter = batches("Works") - switchedBefore;
+    EXPECT_GE(steadyAfter, 5u);
+    EXPECT_LE(switchedAfter, steadyAfter + 1) << "the same pace once the switching stops";
+    EXPECT_GE(switchedAfter + 1, steadyAfter);
+}
+
 }  // namespace

@@ -120,4 +120,23 @@ TEST_F(SaboteurTest, AFreeHunterPicksTheWeakestEnemyAreaEveryTwentyOneCalls)
     EXPECT_EQ(areaVar(so), weak);
 }
 
+TEST_F(SaboteurTest, AScriptsTargetSurvivesAHunterWhosePickIsDue)
+{
+    world.unitsMove = false;
+    world.addArea({30, 30, 2, 0, 0, 256, 0});  // the weakest enemy area: the hunter's own choice
+    const int32_t chosen = area(20, 20, 1);   // the script's
+    const int32_t group = squad("Hunters", 0, 2);
+    call("ACF_SABOTEUR", Args(world).group("Object", group).flag("FREE_HUNT", true));
+    pSMARTOBJECT so = machineOf(group, "FSM_SABOTEUR");
+    for (int i = 0; i < 19; ++i)
+        world.Tick();
+    ASSERT_EQ(so.getPARAMS().getINT("HUNT_WAIT"), 0);
+    ASSERT_EQ(areaVar(so), -1);
+    EXPECT_EQ(call("ACF_SABOTEUR", Args(world).group("Object", group).integer("AREAID", chosen)), 1);
+    EXPECT_EQ(areaVar(so), chosen);
+    EXPECT_EQ(stateOf(so), "ST_MOVE");
+    EXPECT_EQ((std::vector<int32_t>{so.getPARAMS().getINT("l_x"), so.getPARAMS().getINT("l_y")}),
+              (std::vector<int32_t>{20, 20}));
+}
+
 }  // namespace

@@ -201,7 +201,10 @@ WARLOOM_EXPORT int ACF_CloudDialog(pParamList* list)
     pARRAY lines;
     if (!Params(list).read(var::kObject, speakers))
         return 0;
-    so.setOBJ(speakers.getName());
+    // Without speakers to attach the machine would refuse every message and "bDone" never be set: the
+    // conversation cannot start.
+    if (speakers.getUN() <= 0 || !so.setOBJ(speakers.getName()))
+        return 0;
     if (!Params(list).read(kLines, lines))
         return 0;
     params.addARRAY(kLines);

@@ -34,6 +34,7 @@ constexpr const char* kBatchKind = "strPRODUCE_TYPE";
 constexpr const char* kGuardTick = "GG_Tick";
 constexpr const char* kStateCopy = "strSTATE";
 constexpr const char* kWasActive = "bStartBStatus";
+constexpr const char* kOrdersDue = "iOrdersDue";
 constexpr const char* kNewUnitId = "inewGID";
 
 constexpr const char* kUnknown = "UNKNOWN";
@@ -94,6 +95,32 @@ void startGuard(pGroup& guard, pGroup& producer, bool zoneMode)
 bool guarded(pGroup& group)
 {
     return GameInterface::FindSObyName(group.getName()).Valid();
+}
+
+// --- The order that keeps production going
+
+// Every "MSG_ORDER" the machine sends itself is counted in "iOrdersDue" until it comes back. A batch's
+// hand-over orders the next batch only when none is on its way: switching production on sends one
+// extra order, which gives one extra batch, and a single order goes round again afterwards.
+void orderLater(pSMARTOBJECT& so, pParamList& p, int32_t delay)
+{
+    if (p.check(kOrdersDue))
+        ++p.getINT(kOrdersDue);
+    GameInterface::SendMSG(msg::kOrder, delay, so, so);
+}
+
+void noteOrderBack(pSMARTOBJECT& so, pParamList& p, pMSG& message)
+{
+    if (std::strcmp(message.str(), msg::kOrder) != 0 || message.getSender().id() != so.id() || !p.check(kOrdersDue))
+        return;
+    int32_t& due = p.getINT(kOrdersDue);
+    if (due > 0)
+        --due;
+}
+
+bool orderOnItsWay(pParamList& p)
+{
+    return p.check(kOrdersDue) && p.getINT(kOrdersDue) > 0;
 }
 
 // --- The binder's guard group
@@ -195,8 +222,9 @@ int produceGlobal(Machine& m)
     p.addINT(kGuardTick) = kGuardTickStart;
     p.addSTR(kStateCopy) = state::kGlobal;
     p.addBOOL(kWasActive) = p.getBOOL(kActive);
+    p.addINT(kOrdersDue) = 0;
     m.changeTo(state::kIdle);
-    m.sendSelfLater(msg::kOrder, kReorderDelay);
+    orderLater(m.so, p, kReorderDelay);
     return 1;
 }
 
@@ -224,14 +252,14 @@ int produceIdle(Machine& m)
     checkGuard(m);
     if (m.is(msg::kOrder)) {
         if (!p.getBOOL(kActive)) {
-            m.sendSelfLater(msg::kOrder, kReorderDelay);
+            orderLater(m.so, p, kReorderDelay);
             return 1;
         }
         p.getSTR(kBatchKind) = kOrdered;
         m.changeTo(state::kBeginProduction);
     }
     if (!p.getBOOL(kWasActive) && p.getBOOL(kActive))
-        m.sendSelfLater(msg::kOrder, kReorderDelay);
+        orderLater(m.so, p, kReorderDelay);
     p.getBOOL(kWasActive) = p.getBOOL(kActive);
     return 1;
 }
@@ -313,7 +341,8 @@ void handOverOrder(Machine& m, pGroup& batch)
         }
     }
     p.getSTR(kBatchKind) = kUnknown;
-    m.sendSelfLater(msg::kOrder, p.getINT(kWaitTime));
+    if (!orderOnItsWay(p))
+        orderLater(m.so, p, p.getINT(kWaitTime));
 }
 
 int produceEnd(Machine& m)
@@ -409,8 +438,9 @@ WARLOOM_EXPORT int FSM_ProduseUnits_02(pSMARTOBJECT& so, _str& state, pMSG& mess
     if (params.check(kStateCopy))
         params.getSTR(kStateCopy) = state.pchar();
     countGuardTick(params, state.pchar());
+    noteOrderBack(so, params, message);
     if (std::strcmp(message.str(), msg::kOrder) == 0 && std::strcmp(state.pchar(), state::kIdle) != 0) {
-        GameInterface::SendMSG(msg::kOrder, kReorderDelay, so, so);
+        orderLater(so, params, kReorderDelay);
         return 1;
     }
     return runState(so, state, message, kProduceStates);

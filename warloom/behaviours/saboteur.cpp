@@ -282,8 +282,11 @@ int clearing(Machine& m, const ClearNames& names)
 
 // --- The machine
 
-void huntNowAndThen(pSMARTOBJECT& so, pParamList& p)
+// A pick due on "MSG_EXIT" waits for the next idle call: the state is left because a target was just
+// given (by a script, or by the machine itself), and picking now would throw that target away.
+void huntNowAndThen(Machine& m)
 {
+    pParamList& p = m.params;
     if (!p.check(kFreeHunt) || !p.getBOOL(kFreeHunt))
         return;
     if (!p.check(kHuntWait))
@@ -293,8 +296,10 @@ void huntNowAndThen(pSMARTOBJECT& so, pParamList& p)
         --wait;
         return;
     }
+    if (m.is(msg::kExit))
+        return;
     p.getINT(kArea) = kNoArea;
-    PickTargetArea(so, kArea);
+    PickTargetArea(m.so, kArea);
     p.getINT(kHuntWait) = kHuntWaitStart;
 }
 
@@ -358,7 +363,7 @@ WARLOOM_EXPORT int FSM_SABOTEUR(pSMARTOBJECT& so, _str& state, pMSG& message)
         return 0;
     const bool idle = std::strcmp(state.pchar(), state::kGlobal) == 0;
     if (idle)
-        huntNowAndThen(so, m.params);
+        huntNowAndThen(m);
     else if (m.group.getNew_UN(true) > 0)
         m.changeTo(state::kNewStep);  // units joined: plan anew
     return runSaboteur(m, state.pchar());
