@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace ostrel {
@@ -26,6 +27,13 @@ bool CheckAssertion(bool bHolds, const char* szExpression, int iLine)
 }
 
 #define OSTREL_CHECK(expression) CheckAssertion((expression), #expression, __LINE__)
+
+// ov_time_total is negative for a stream it cannot measure (one that cannot seek) and can be anything for
+// a damaged one; a length that a DWORD of seconds cannot hold is as unknown as a negative one.
+double KnownLength(double dSeconds)
+{
+    return dSeconds >= 0 && dSeconds <= std::numeric_limits<DWORD>::max() ? dSeconds : 0;
+}
 
 void FillPcmFormat(WAVEFORMATEX& wfx, int iChannels, long lRate)
 {
@@ -86,7 +94,8 @@ void CSoundSource::Close()
 // COggSource
 
 COggSource::COggSource()
-    : m_pDecoded(new char[kDecodeBufferSize]), m_dwPending(0), m_ovFile(), m_bDecoderOpen(false), m_pInfo(nullptr)
+    : m_pDecoded(new char[kDecodeBufferSize]), m_dwPending(0), m_ovFile(), m_bDecoderOpen(false), m_pInfo(nullptr),
+      m_lFailure(0)
 {
 }
 
@@ -107,7 +116,7 @@ bool COggSource::Open(const char* szFileName)
     m_bDecoderOpen = true; // the decoder now owns m_pFile and closes it
     m_pInfo = ov_info(&m_ovFile, -1);
     FillPcmFormat(m_wfx, m_pInfo->channels, m_pInfo->rate);
-    m_dTotalTime = ov_time_total(&m_ovFile, -1);
+    m_dTotalTime = KnownLength(ov_time_total(&m_ovFile, -1));
     return true;
 }
 
@@ -130,16 +139,23 @@ void COggSource::CloseDecoder()
     m_bDecoderOpen = false;
     m_dwPending = 0;
     m_pInfo = nullptr;
+    m_lFailure = 0;
 }
 
 // Decodes up to one step behind what is pending. Holes in the data are skipped; 0 is the end of the
-// stream, a negative result a stream that cannot go on.
+// stream, a negative result a stream that cannot go on. That result is kept and the decoder never asked
+// again: after a link it could not set up, vorbisfile tries again on the next call with a half-built
+// codebook set, which decodes noise for a damaged stream and can divide by zero.
 long COggSource::Decode()
 {
+    if (m_lFailure < 0)
+        return m_lFailure;
     int current_section = 0;
     long bytes_read = OV_HOLE;
     while (bytes_read == OV_HOLE)
         bytes_read = ov_read(&m_ovFile, m_pDecoded + m_dwPending, kDecodeStep, 0, 2, 1, &current_section);
+    if (bytes_read < 0)
+        m_lFailure = bytes_read;
     return bytes_read;
 }
 
@@ -286,20 +302,26 @@ DWORD CWavSource::CopyFromBuffer(MMIOINFO& mmioinfoIn, BYTE* pDest, DWORD dwCoun
     return dwDone;
 }
 
-// Sample bytes up to dwWant; with the loop flag the data starts again after its last byte.
+// Sample bytes up to dwWant; with the loop flag the data starts again after its last byte. Once a whole
+// turn of the data lies in pDest, the rest of the request repeats it from there, so that a loop much
+// shorter than a request (down to a byte) costs one search for the data chunk a read, not one a turn.
 DWORD CWavSource::ReadData(BYTE* pDest, DWORD dwWant)
 {
     MMIOINFO mmioinfoIn;
     mmioGetInfo(m_hmmio, &mmioinfoIn, 0);
     DWORD dwDone = 0;
+    DWORD dwTurnStart = dwWant; // where in pDest the data last began with its first byte; none yet
     bool bProgress = true;
     while (dwDone < dwWant) {
         if (m_ckData.cksize == 0) {
             if (!m_bLoop || !bProgress)
                 break;
+            if (dwTurnStart < dwDone && dwDone - dwTurnStart == m_dwDataBytes)
+                return RepeatTurn(mmioinfoIn, pDest, dwTurnStart, dwDone, dwWant);
             mmioSetInfo(m_hmmio, &mmioinfoIn, 0);
             SeekToData();
             mmioGetInfo(m_hmmio, &mmioinfoIn, 0);
+            dwTurnStart = dwDone;
             bProgress = false;
             continue;
         }
@@ -310,6 +332,23 @@ DWORD CWavSource::ReadData(BYTE* pDest, DWORD dwWant)
     }
     mmioSetInfo(m_hmmio, &mmioinfoIn, 0);
     return dwDone;
+}
+
+// pDest[dwTurnStart, dwDone) holds one whole turn of the data: the request is filled up with copies of
+// what it already holds, each twice as long as the one before, and the file is left where the turn
+// under way goes on.
+DWORD CWavSource::RepeatTurn(MMIOINFO& mmioinfoIn, BYTE* pDest, DWORD dwTurnStart, DWORD dwDone, DWORD dwWant)
+{
+    while (dwDone < dwWant) {
+        const DWORD dwCopy = std::min(dwDone - dwTurnStart, dwWant - dwDone);
+        std::memcpy(pDest + dwDone, pDest + dwTurnStart, dwCopy);
+        dwDone += dwCopy;
+    }
+    const DWORD dwPhase = (dwWant - dwTurnStart) % m_dwDataBytes;
+    mmioSetInfo(m_hmmio, &mmioinfoIn, 0);
+    mmioSeek(m_hmmio, static_cast<LONG>(m_ckData.dwDataOffset + dwPhase), SEEK_SET);
+    m_ckData.cksize = m_dwDataBytes - dwPhase;
+    return dwWant;
 }
 
 bool CWavSource::Read(BYTE* pDest, DWORD dwWant, DWORD* pdwReal)

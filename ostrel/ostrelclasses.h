@@ -60,6 +60,7 @@ private:
     OggVorbis_File m_ovFile;
     bool m_bDecoderOpen;
     vorbis_info* m_pInfo;
+    long m_lFailure; // the decoder's first failure, negative; 0 while it has none
 };
 
 class CWavSource final : public CSoundSource {
@@ -76,6 +77,7 @@ private:
     void ReadFormat();
     void SeekToData();
     DWORD ReadData(BYTE* pDest, DWORD dwWant);
+    DWORD RepeatTurn(MMIOINFO& mmioinfoIn, BYTE* pDest, DWORD dwTurnStart, DWORD dwDone, DWORD dwWant);
     DWORD CopyFromBuffer(MMIOINFO& mmioinfoIn, BYTE* pDest, DWORD dwCount);
 
     HMMIO m_hmmio;

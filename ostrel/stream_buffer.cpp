@@ -51,7 +51,8 @@ HRESULT CSoundBuffer::SetVolume(LONG lVolume)
 // CStreamBuffer
 
 CStreamBuffer::CStreamBuffer()
-    : m_pSource(nullptr), m_bFirstFresh(0), m_bSecondFresh(0), m_bFinished(1), m_bEndOfData(0), m_pPool(nullptr)
+    : m_pSource(nullptr), m_bFirstFresh(0), m_bSecondFresh(0), m_bFinished(1), m_bEndOfData(0), m_pPool(nullptr),
+      m_bReadEnded(0), m_bPaddingOnly(0)
 {
 }
 
@@ -61,7 +62,8 @@ CStreamBuffer::~CStreamBuffer()
 }
 
 // Leaves the player finished, and without a buffer, when the file has no source, its source failed to
-// open or no pool buffer of its format is idle.
+// open or no pool buffer of its format is idle; finished too when the buffer would not play, so that the
+// worker ends the channel and the buffer, stopped by the destructor, goes back to the pool.
 void CStreamBuffer::Start(CBufferPool* pPool, const char* szFileName)
 {
     m_bFinished = 1;
@@ -73,20 +75,39 @@ void CStreamBuffer::Start(CBufferPool* pPool, const char* szFileName)
                  0, m_pSource->Format(), GUID_NULL};
     if (!Check(m_pPool->FindFreeBuffer(&m_dsbDesc, &m_pBuffer), "1"))
         return;
-    m_pSource->Read(m_pPool->Scratch(), Half());
+    ReadSecond();
     CopyScratch(0, "2", "3");
     m_bFirstFresh = 1;
     m_bSecondFresh = 0;
     m_dwPlayFlags = DSBPLAY_LOOPING;
     Check(m_pBuffer->SetVolume(m_lVolume), "4");
     m_pBuffer->SetCurrentPosition(0); // a pool buffer keeps its cursor from the stream it played before
-    Check(m_pBuffer->Play(0, 0, m_dwPlayFlags), "5");
-    if (s_hrLast != DS_OK) {
+    if (!Check(m_pBuffer->Play(0, 0, m_dwPlayFlags), "5")) {
         char szError[16];
         std::snprintf(szError, sizeof szError, "%4.4X", static_cast<unsigned int>(s_hrLast));
         MessageBoxA(nullptr, szError, szError, MB_OK);
+        return;
     }
     m_bFinished = 0;
+}
+
+// A stream shorter than the two seconds queued at its start has met its end before a loop request made
+// right after the play can arrive: the half not sounding then holds only the padding after the end, and
+// the stream would stop once it is reached. While that half has not begun to sound, it is filled again
+// from the source, which now starts over at its first sample.
+void CStreamBuffer::SetLoop(BYTE bLoop)
+{
+    if (!m_pSource)
+        return;
+    m_pSource->SetLoop(bLoop);
+    DWORD dwPlayCursor = 0;
+    if (!bLoop || m_bFinished || !m_bPaddingOnly || m_pBuffer->GetCurrentPosition(&dwPlayCursor, nullptr) != DS_OK)
+        return;
+    m_bEndOfData = 0;
+    if (m_bSecondFresh && dwPlayCursor < Half())
+        FillHalf(Half(), "7", "8");
+    else if (m_bFirstFresh && dwPlayCursor >= Half())
+        FillHalf(0, "10", "11");
 }
 
 // Refills the half that is not sounding once the play cursor has left it; stops one refill after the
@@ -95,8 +116,10 @@ void CStreamBuffer::Update()
 {
     if (!m_pBuffer || m_bFinished)
         return;
+    // Without the cursor there is no telling which half sounds: the refill waits for the next pass.
     DWORD dwPlayCursor = 0;
-    Check(m_pBuffer->GetCurrentPosition(&dwPlayCursor, nullptr), "12");
+    if (!Check(m_pBuffer->GetCurrentPosition(&dwPlayCursor, nullptr), "12"))
+        return;
     if (dwPlayCursor < Half() && !m_bSecondFresh) {
         if (m_bEndOfData)
             return Finish("6");
@@ -112,17 +135,35 @@ void CStreamBuffer::Update()
     }
 }
 
+// The half filled before this one held the end of the data: this one gets only padding, and the stream
+// stops when the cursor reaches it. (The source's end flag would say the same but stays raised when a
+// loop set after the end starts the stream over.)
 void CStreamBuffer::Refill(DWORD dwOffset, const char* szLockLabel, const char* szUnlockLabel)
 {
-    if (m_pSource->EndFlag())
+    if (m_bReadEnded)
         m_bEndOfData = 1;
-    if (!m_pSource->Read(m_pPool->Scratch(), Half())) {
+    FillHalf(dwOffset, szLockLabel, szUnlockLabel);
+}
+
+void CStreamBuffer::FillHalf(DWORD dwOffset, const char* szLockLabel, const char* szUnlockLabel)
+{
+    if (!ReadSecond()) {
         // The source gave up (and said why): so does the player.
         m_bFinished = 1;
         m_pBuffer->Stop();
         return;
     }
     CopyScratch(dwOffset, szLockLabel, szUnlockLabel);
+}
+
+// One second of sound into the scratch area; false when the source has given up.
+bool CStreamBuffer::ReadSecond()
+{
+    DWORD dwReal = 0;
+    const bool bRead = m_pSource->Read(m_pPool->Scratch(), Half(), &dwReal);
+    m_bReadEnded = dwReal < Half() ? 1 : 0;
+    m_bPaddingOnly = dwReal == 0 ? 1 : 0;
+    return bRead;
 }
 
 // One second of sound from the scratch area into the half at dwOffset (first region only).

@@ -38,9 +38,13 @@ public:
     void Update() override;
     bool Finished() const { return m_bFinished != 0; }
     CSoundSource* Source() { return m_pSource; }
+    // Hands the flag to the source; see the definition for a loop that comes after the end.
+    void SetLoop(BYTE bLoop);
 
 private:
     void Refill(DWORD dwOffset, const char* szLockLabel, const char* szUnlockLabel);
+    void FillHalf(DWORD dwOffset, const char* szLockLabel, const char* szUnlockLabel);
+    bool ReadSecond();
     void CopyScratch(DWORD dwOffset, const char* szLockLabel, const char* szUnlockLabel);
     void Finish(const char* szStopLabel);
     DWORD Half() const { return m_dsbDesc.dwBufferBytes / 2; }
@@ -51,6 +55,9 @@ private:
     DWORD m_bFinished;
     DWORD m_bEndOfData;
     CBufferPool* m_pPool;
+    // Of the last read: it reached the end of the data; it brought no sound at all, only padding.
+    DWORD m_bReadEnded;
+    DWORD m_bPaddingOnly;
 };
 
 // The last checked DirectSound result of the streaming path (worker thread only).

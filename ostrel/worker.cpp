@@ -96,8 +96,8 @@ void CWorker::CarryOutCommand(BYTE bChannel)
             pPlayer->SetVolume(VolumeLevel(record.bFadePercent));
         break;
     case kCommandLoop:
-        if (pPlayer && pPlayer->Source())
-            pPlayer->Source()->SetLoop(record.bLoop);
+        if (pPlayer)
+            pPlayer->SetLoop(record.bLoop);
         break;
     default:
         break;

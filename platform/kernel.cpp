@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -15,17 +16,27 @@
 
 namespace {
 
+// Owned jointly by its handle and its running thread: closing the handle of a thread that still runs
+// (the usual way to let a thread go) must not free what the thread is about to read.
 struct ThreadObject {
     pthread_t thread{};
     LPTHREAD_START_ROUTINE routine = nullptr;
     LPVOID parameter = nullptr;
     bool joined = false;
+    std::atomic<int> owners{2};
 };
+
+void Release(ThreadObject* object)
+{
+    if (object->owners.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete object;
+}
 
 void* RunThread(void* argument)
 {
     auto* object = static_cast<ThreadObject*>(argument);
     object->routine(object->parameter);
+    Release(object);
     return nullptr;
 }
 
@@ -72,7 +83,9 @@ void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION lpCriticalSection)
 HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T dwStackSize, LPTHREAD_START_ROUTINE lpStartAddress,
                            LPVOID lpParameter, DWORD, LPDWORD lpThreadId)
 {
-    auto* object = new ThreadObject{{}, lpStartAddress, lpParameter, false};
+    auto* object = new ThreadObject;
+    object->routine = lpStartAddress;
+    object->parameter = lpParameter;
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     if (dwStackSize != 0)
@@ -132,7 +145,7 @@ BOOL WINAPI CloseHandle(HANDLE hObject)
         return FALSE;
     if (!object->joined)
         pthread_detach(object->thread);
-    delete object;
+    Release(object);
     return TRUE;
 }
 

@@ -118,6 +118,7 @@ public:
         m_lockCopy.assign(m_data.begin() + dwOffset, m_data.begin() + dwOffset + dwFirst);
         m_lockCopy.insert(m_lockCopy.end(), m_data.begin(), m_data.begin() + dwSecond);
         m_dwLockOffset = dwOffset;
+        m_dwLockFirst = dwFirst;
         m_bLocked = true;
         *ppvAudioPtr1 = m_lockCopy.data();
         *pdwAudioBytes1 = dwFirst;
@@ -128,15 +129,20 @@ public:
         return DS_OK;
     }
 
-    HRESULT STDMETHODCALLTYPE Unlock(LPVOID pvAudioPtr1, DWORD dwAudioBytes1, LPVOID, DWORD dwAudioBytes2) override
+    // Each region's count says how much of that region was written; a second count without a second
+    // region means nothing.
+    HRESULT STDMETHODCALLTYPE Unlock(LPVOID pvAudioPtr1, DWORD dwAudioBytes1, LPVOID pvAudioPtr2,
+                                     DWORD dwAudioBytes2) override
     {
         std::lock_guard<std::mutex> lock(m_mixer->m_mutex);
-        if (!m_bLocked || pvAudioPtr1 != m_lockCopy.data())
+        BYTE* pSecond = m_lockCopy.data() + m_dwLockFirst;
+        if (!m_bLocked || pvAudioPtr1 != m_lockCopy.data() || (pvAudioPtr2 && pvAudioPtr2 != pSecond))
             return DSERR_INVALIDPARAM;
-        const DWORD dwFirst = std::min<DWORD>(dwAudioBytes1, Size() - m_dwLockOffset);
-        const DWORD dwTotal = std::min<DWORD>(dwFirst + dwAudioBytes2, static_cast<DWORD>(m_lockCopy.size()));
-        for (DWORD i = 0; i < dwTotal; ++i)
-            m_data[(m_dwLockOffset + i) % Size()] = m_lockCopy[i];
+        const DWORD dwFirst = std::min(dwAudioBytes1, m_dwLockFirst);
+        const auto dwSecondLocked = static_cast<DWORD>(m_lockCopy.size()) - m_dwLockFirst;
+        const DWORD dwSecond = pvAudioPtr2 ? std::min(dwAudioBytes2, dwSecondLocked) : 0;
+        std::memcpy(m_data.data() + m_dwLockOffset, m_lockCopy.data(), dwFirst);
+        std::memcpy(m_data.data(), pSecond, dwSecond);
         m_bLocked = false;
         return DS_OK;
     }
@@ -225,6 +231,7 @@ private:
     std::vector<BYTE> m_data;
     std::vector<BYTE> m_lockCopy;
     DWORD m_dwLockOffset = 0;
+    DWORD m_dwLockFirst = 0;
     bool m_bLocked = false;
     DWORD m_dwCursor = 0;
     bool m_bPlaying = false;

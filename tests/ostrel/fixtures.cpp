@@ -52,8 +52,10 @@ const Sounds& SharedSounds()
     return *s_sounds;
 }
 
-std::vector<int16_t> DecodeOgg(const std::string& path)
+std::vector<int16_t> DecodeOgg(const std::string& path, long* plFailure)
 {
+    if (plFailure)
+        *plFailure = 0;
     OggVorbis_File file;
     if (ov_fopen(path.c_str(), &file) != 0)
         throw std::runtime_error("cannot decode " + path);
@@ -63,13 +65,22 @@ std::vector<int16_t> DecodeOgg(const std::string& path)
     for (long got; (got = ov_read(&file, buffer, sizeof buffer, 0, 2, 1, &section)) != 0;) {
         if (got == OV_HOLE)
             continue;
-        if (got < 0)
+        if (got < 0) {
+            if (plFailure)
+                *plFailure = got;
             break;
+        }
         const auto* first = reinterpret_cast<const int16_t*>(buffer);
         samples.insert(samples.end(), first, first + got / 2);
     }
     ov_clear(&file);
     return samples;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 namespace {
@@ -81,6 +92,50 @@ void Put(std::string& out, uint32_t value, int bytes)
 }
 
 } // namespace
+
+void EditOggPages(const std::string& path,
+                  const std::function<void(std::size_t index, std::string& header, std::string& body)>& edit)
+{
+    const std::string bytes = ReadFile(path);
+    std::string out;
+    for (std::size_t at = 0, index = 0; at + 27 <= bytes.size(); ++index) {
+        const auto segments = static_cast<uint8_t>(bytes[at + 26]);
+        std::size_t bodyBytes = 0;
+        for (std::size_t i = 0; i < segments; ++i)
+            bodyBytes += static_cast<uint8_t>(bytes[at + 27 + i]);
+        std::string header = bytes.substr(at, 27 + segments);
+        std::string body = bytes.substr(at + header.size(), bodyBytes);
+        at += header.size() + bodyBytes;
+        edit(index, header, body);
+        ogg_page page{reinterpret_cast<unsigned char*>(header.data()), static_cast<long>(header.size()),
+                      reinterpret_cast<unsigned char*>(body.data()), static_cast<long>(body.size())};
+        ogg_page_checksum_set(&page);
+        out += header + body;
+    }
+    std::ofstream(path, std::ios::binary) << out;
+}
+
+std::string MakeBrokenChain(const TempDir& dir, const std::string& name, double seconds)
+{
+    const std::string path = MakeOgg(dir, name, seconds, 1);
+    const std::string first = ReadFile(path);
+    EditOggPages(path, [](std::size_t, std::string& header, std::string& body) {
+        header[14] = 2; // another serial number: another link
+        const std::size_t setup = body.find("\x05vorbis");
+        if (setup == std::string::npos)
+            return;
+        // The first codebook: its sync, dimensions and entry count take eight bytes; the next two bits
+        // say "unordered, not sparse", then come five-bit code lengths less one. Three zeros there
+        // over-fill the code tree, which only the decoder's setup notices.
+        const std::size_t book = setup + 8;
+        body[book + 8] = static_cast<char>(body[book + 8] & 0x03);
+        body[book + 9] = 0;
+        body[book + 10] = static_cast<char>(body[book + 10] & 0xFE);
+    });
+    const std::string second = ReadFile(path);
+    std::ofstream(path, std::ios::binary) << first << second;
+    return path;
+}
 
 void WriteWav(const std::string& path, const WavFile& wav)
 {
@@ -115,8 +170,7 @@ std::vector<int16_t> Ramp(std::size_t count)
 
 std::vector<int16_t> ReadWavOutput(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = ReadFile(path);
     std::vector<int16_t> samples(bytes.size() > 44 ? (bytes.size() - 44) / 2 : 0);
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[44 + 2 * i]) |

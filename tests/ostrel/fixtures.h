@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,8 +40,21 @@ struct Sounds {
 };
 const Sounds& SharedSounds();
 
-// Every sample of an Ogg Vorbis file, as a plain vorbisfile loop decodes it (holes skipped).
-std::vector<int16_t> DecodeOgg(const std::string& path);
+// Every sample of an Ogg Vorbis file, as a plain vorbisfile loop decodes it (holes skipped) up to its end
+// or its first other failure, whose result *plFailure gets (0 at the end).
+std::vector<int16_t> DecodeOgg(const std::string& path, long* plFailure = nullptr);
+
+std::string ReadFile(const std::string& path);
+
+// Rewrites every Ogg page of a file with `edit`, which may change the header's fields and the body's
+// bytes (not their lengths); the page's checksum is then made right again.
+void EditOggPages(const std::string& path,
+                  const std::function<void(std::size_t index, std::string& header, std::string& body)>& edit);
+
+// A chained Ogg Vorbis file: a tone of `seconds`, then a second link that vorbisfile accepts when it
+// opens the file but cannot set up for decoding when it gets there (its first codebook claims three
+// codes of length one). Reading on at that point gives OV_EBADLINK.
+std::string MakeBrokenChain(const TempDir& dir, const std::string& name, double seconds);
 
 struct WavFile {
     int channels = 1;

@@ -32,8 +32,9 @@ TEST_F(OutputTest, EveryRefillLandsInTimeSoTheOutputIsTheFile)
 {
     const std::vector<int16_t> decoded = DecodeOgg(sounds.music);
     nvPlay(sounds.music.c_str(), 0);
-    const int passes = library.PassesUntilFinished(0, 600);
-    ASSERT_GT(passes, 300);
+    // Three seconds exactly: the refill after the last second finds the end with nothing to deliver,
+    // the next one reads silence, and the stop comes once the cursor enters that silence.
+    EXPECT_EQ(library.PassesUntilFinished(0, 600), 401);
     ASSERT_GE(played->size(), decoded.size());
     EXPECT_TRUE(std::equal(decoded.begin(), decoded.end(), played->begin()));
     EXPECT_TRUE(Silent(played->begin() + static_cast<long>(decoded.size()), played->end()));
@@ -55,8 +56,8 @@ TEST_F(OutputTest, AShortStreamPlaysItsDataThenSilenceToTheEndOfTheHalfThenStops
     EXPECT_TRUE(Silent(played->begin() + static_cast<long>(decoded.size()), played->end()));
 }
 
-// The loop must be set before a refill meets the end: a stream longer than the two seconds queued at
-// its start.
+// A stream longer than the two seconds queued at its start: the loop arrives before any refill meets
+// the end.
 TEST_F(OutputTest, TheLoopSeamIsSampleExact)
 {
     const std::vector<int16_t> decoded = DecodeOgg(sounds.loop);
@@ -72,6 +73,60 @@ TEST_F(OutputTest, TheLoopSeamIsSampleExact)
             << "turn " << at / decoded.size();
     }
     EXPECT_EQ(nvStreamFinished(1), 0);
+}
+
+// A one-second stream has met its end before a loop request right after the play arrives: the second
+// half then holds only padding. A half of padding that has not begun to sound is filled again from the
+// first sample: right after the play the loop is seamless; a request that comes while the second half's
+// padding sounds finds the first half refilled with padding, and catches the stream after that second
+// of silence.
+TEST_F(OutputTest, AShortStreamLoopsWhenTheLoopComesAfterTheEnd)
+{
+    const std::string second = MakeOgg(dir, "second.ogg", 1.0, 1);
+    const std::vector<int16_t> decoded = ToStereo(DecodeOgg(second));
+    ASSERT_EQ(decoded.size(), 2u * 44100);
+    struct Case {
+        int passesBeforeLoop;
+        std::vector<bool> turnsSounding;
+    } cases[] = {
+        {1, {true, true, true, true, true, true}},
+        {102, {true, false, true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.passesBeforeLoop);
+        played->clear();
+        nvPlay(second.c_str(), 2);
+        library.Pass(c.passesBeforeLoop);
+        nvCyclic(1, 2);
+        library.Pass(600 - c.passesBeforeLoop);
+        EXPECT_EQ(nvStreamFinished(2), 0);
+        ASSERT_EQ(played->size(), 6 * decoded.size());
+        const auto turn = static_cast<long>(decoded.size());
+        for (std::size_t i = 0; i < c.turnsSounding.size(); ++i) {
+            const auto first = played->begin() + static_cast<long>(i) * turn;
+            EXPECT_TRUE(c.turnsSounding[i] ? std::equal(decoded.begin(), decoded.end(), first)
+                                           : Silent(first, first + turn))
+                << "turn " << i;
+        }
+        nvStop(2);
+        library.Pass(40);
+    }
+}
+
+// The second link of the chain is damaged: the stream ends where the damage starts, even with the loop
+// set, and nothing but silence follows.
+TEST_F(OutputTest, ACorruptStreamEndsWhereTheDamageIs)
+{
+    const std::string path = MakeBrokenChain(dir, "broken.ogg", 6.0);
+    const std::vector<int16_t> decoded = ToStereo(DecodeOgg(path));
+    nvPlay(path.c_str(), 2);
+    library.Pass();
+    nvCyclic(1, 2);
+    // Six seconds exactly: as for any stream, the stop comes once the cursor enters the half of silence
+    // that the refill after the end left.
+    EXPECT_EQ(1 + library.PassesUntilFinished(2, 1500), 702);
+    EXPECT_TRUE(std::equal(decoded.begin(), decoded.end(), played->begin()));
+    EXPECT_TRUE(Silent(played->begin() + static_cast<long>(decoded.size()), played->end()));
 }
 
 TEST_F(OutputTest, AReplayOnTheSameBufferStartsAtItsFirstSample)

@@ -1,7 +1,8 @@
-// The native stand-ins: RIFF reading through the multimedia file I/O, and the software DirectSound's
-// buffers (locking with wrap-around, cursors, volume) on a manual clock.
+// The native stand-ins: threads, RIFF reading through the multimedia file I/O, and the software
+// DirectSound's buffers (locking with wrap-around, cursors, volume) on a manual clock.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 
 #include "platform/win32.h"
@@ -10,6 +11,23 @@
 namespace {
 
 using namespace ostrel_test;
+
+// The usual Win32 idiom: start a thread and close its handle at once. Under the address sanitizer a
+// thread object freed with the handle shows up as a use after free in the thread that still runs.
+TEST(ThreadTest, ClosingTheHandleOfARunningThreadLetsItRunOn)
+{
+    constexpr int kThreads = 64;
+    std::atomic<int> finished{0};
+    for (int i = 0; i < kThreads; ++i) {
+        HANDLE hThread = CreateThread(
+            nullptr, 0, [](LPVOID pCount) -> DWORD { return static_cast<DWORD>(++*static_cast<std::atomic<int>*>(pCount)); },
+            &finished, 0, nullptr);
+        ASSERT_NE(hThread, nullptr);
+        EXPECT_TRUE(CloseHandle(hThread));
+    }
+    while (finished.load() < kThreads)
+        Sleep(1);
+}
 
 TEST(MmioTest, DescendsFindsReadsAscendsAndWalksItsBuffer)
 {
@@ -78,6 +96,17 @@ protected:
         ASSERT_EQ(buffer->Unlock(p, bytes, nullptr, 0), DS_OK);
     }
 
+    // Every frame of the buffer, read through a lock that writes nothing back.
+    std::vector<int16_t> Contents(DWORD frames)
+    {
+        LPVOID p = nullptr;
+        DWORD bytes = 0;
+        EXPECT_EQ(buffer->Lock(0, frames * 2, &p, &bytes, nullptr, nullptr, 0), DS_OK);
+        std::vector<int16_t> contents(static_cast<int16_t*>(p), static_cast<int16_t*>(p) + bytes / 2);
+        EXPECT_EQ(buffer->Unlock(p, 0, nullptr, 0), DS_OK);
+        return contents;
+    }
+
     const DSBUFFERDESC& Desc(DWORD frames)
     {
         desc = {sizeof(DSBUFFERDESC), DSBCAPS_CTRLVOLUME, frames * 2, 0, &wfx, GUID_NULL};
@@ -117,6 +146,46 @@ TEST_F(SoftSoundTest, LockWrapsAroundTheEnd)
     buffer->Play(0, 0, 0);
     device->Advance(1);
     EXPECT_EQ((*played)[0], -5);
+}
+
+// A lock across the end gives frames 90..99 and 0..9; the caller writes both regions whole and then
+// unlocks what its counts say.
+TEST_F(SoftSoundTest, UnlockTakesEachRegionByItsOwnCount)
+{
+    struct Case {
+        const char* what;
+        DWORD n1;
+        bool bSecond;
+        DWORD n2;
+        int firstKept;  // frames of the first region written back
+        int secondKept; // frames of the second region written back
+    } cases[] = {
+        {"both whole", 20, true, 20, 10, 10},
+        {"first count short", 10, true, 20, 5, 10},
+        {"second count short", 20, true, 6, 10, 3},
+        {"second count without a second region", 20, false, 20, 10, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (buffer)
+            buffer->Release();
+        MakeBuffer(100);
+        LPVOID p1 = nullptr;
+        LPVOID p2 = nullptr;
+        DWORD n1 = 0;
+        DWORD n2 = 0;
+        ASSERT_EQ(buffer->Lock(180, 40, &p1, &n1, &p2, &n2, 0), DS_OK);
+        for (int i = 0; i < 10; ++i) {
+            static_cast<int16_t*>(p1)[i] = static_cast<int16_t>(-1 - i);
+            static_cast<int16_t*>(p2)[i] = static_cast<int16_t>(-100 - i);
+        }
+        ASSERT_EQ(buffer->Unlock(p1, c.n1, c.bSecond ? p2 : nullptr, c.n2), DS_OK);
+        const std::vector<int16_t> contents = Contents(100);
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_EQ(contents[static_cast<std::size_t>(90 + i)], i < c.firstKept ? -1 - i : 1090 + i) << i;
+            EXPECT_EQ(contents[static_cast<std::size_t>(i)], i < c.secondKept ? -100 - i : 1000 + i) << i;
+        }
+    }
 }
 
 TEST_F(SoftSoundTest, CursorMovesWithTheClockAndStopsAtTheEndUnlessLooping)

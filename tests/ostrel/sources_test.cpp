@@ -1,7 +1,9 @@
 // The sound file sources: formats, the end of the data, the loop seam, WAV chunk quirks and failures.
+#include <dlfcn.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -9,6 +11,24 @@
 
 #include "ostrel/ostrelclasses.h"
 #include "tests/ostrel/fixtures.h"
+
+// Every chunk search and seek of the multimedia file I/O in this program, counted on its way to the
+// platform's own call.
+std::atomic<long> g_lMmioSteps{0};
+
+extern "C" MMRESULT WINAPI mmioDescend(HMMIO hmmio, LPMMCKINFO pmmcki, const MMCKINFO* pmmckiParent, UINT fuDescend)
+{
+    static const auto real = reinterpret_cast<decltype(&mmioDescend)>(dlsym(RTLD_NEXT, "mmioDescend"));
+    ++g_lMmioSteps;
+    return real(hmmio, pmmcki, pmmckiParent, fuDescend);
+}
+
+extern "C" LONG WINAPI mmioSeek(HMMIO hmmio, LONG lOffset, int iOrigin)
+{
+    static const auto real = reinterpret_cast<decltype(&mmioSeek)>(dlsym(RTLD_NEXT, "mmioSeek"));
+    ++g_lMmioSteps;
+    return real(hmmio, lOffset, iOrigin);
+}
 
 namespace {
 
@@ -141,6 +161,34 @@ TEST_F(SourceTest, HolesInTheDataAreSkippedAndNeverCountedAsSound)
     EXPECT_EQ(source.EndFlag(), 1);
 }
 
+// vorbisfile accepts the second link when it opens the file and fails to set it up when decoding gets
+// there; asked again, it decodes that link with a half-built codebook set. Even a looping stream must
+// end at the failure and stay silent.
+TEST_F(SourceTest, AStreamFoundCorruptEndsThereForGood)
+{
+    const std::string path = MakeBrokenChain(dir, "broken.ogg", 6.0);
+    long lFailure = 0;
+    const std::vector<int16_t> decoded = DecodeOgg(path, &lFailure);
+    ASSERT_EQ(lFailure, OV_EBADLINK);
+    ASSERT_EQ(decoded.size(), 6u * 44100);
+    COggSource source;
+    ASSERT_TRUE(source.Open(path.c_str()));
+    source.SetLoop(1);
+    std::vector<int16_t> all(7 * 44100, 1);
+    DWORD dwReal = 0;
+    EXPECT_TRUE(source.Read(reinterpret_cast<BYTE*>(all.data()), static_cast<DWORD>(all.size() * 2), &dwReal));
+    EXPECT_EQ(dwReal, decoded.size() * 2);
+    EXPECT_TRUE(std::equal(decoded.begin(), decoded.end(), all.begin()));
+    EXPECT_TRUE(std::all_of(all.begin() + 6 * 44100, all.end(), [](int16_t s) { return s == 0; }));
+    EXPECT_EQ(source.EndFlag(), 1);
+    for (int i = 0; i < 3; ++i) {
+        std::vector<int16_t> later(44100, 1);
+        EXPECT_TRUE(source.Read(reinterpret_cast<BYTE*>(later.data()), 88200, &dwReal));
+        EXPECT_EQ(dwReal, 0u) << "read " << i << " after the failure";
+        EXPECT_TRUE(std::all_of(later.begin(), later.end(), [](int16_t s) { return s == 0; }));
+    }
+}
+
 TEST_F(SourceTest, WavFormatIsEighteenBytesWhateverTheFmtChunk)
 {
     for (uint32_t fmtBytes : {16u, 18u}) {
@@ -198,6 +246,51 @@ TEST_F(SourceTest, LoopingWavStartsAgainAtItsFirstSample)
     source.SetLoop(1);
     EXPECT_EQ(ReadAll(source, 3 * 176400), Repeated(Ramp(7000), 3 * 88200));
     EXPECT_EQ(source.EndFlag(), 0);
+}
+
+// A data chunk of a byte or two, looped: each second of sound is some forty thousand turns, which must
+// not each cost a search for the data chunk and a seek.
+TEST_F(SourceTest, ATinyLoopCostsAFewFileStepsARead)
+{
+    struct Case {
+        const char* what;
+        int channels;
+        std::vector<uint8_t> data;
+    } cases[] = {
+        {"one byte, mono", 1, {0x34}},
+        {"two bytes, mono: one sample", 1, {0x34, 0x12}},
+        {"two bytes, stereo: half a frame", 2, {0x34, 0x12}},
+        {"three bytes, stereo", 2, {0x01, 0x02, 0x03}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.Path("tiny.wav");
+        WriteWav(path, {c.channels, 44100, 16, {}, 0});
+        {
+            // The data chunk's bytes after its (empty) header, and its size.
+            std::string bytes = ReadFile(path);
+            bytes.append(c.data.begin(), c.data.end());
+            bytes[bytes.size() - c.data.size() - 4] = static_cast<char>(c.data.size());
+            std::ofstream(path, std::ios::binary) << bytes;
+        }
+        CWavSource source;
+        ASSERT_TRUE(source.Open(path.c_str()));
+        source.SetLoop(1);
+        const DWORD dwSecond = source.Format()->nAvgBytesPerSec;
+        std::vector<uint8_t> expected;
+        for (std::size_t turn = 0; turn < 3; ++turn) {
+            while (expected.size() < (turn + 1) * dwSecond)
+                expected.insert(expected.end(), c.data.begin(), c.data.end());
+            std::vector<uint8_t> second(dwSecond, 0xEE);
+            DWORD dwReal = 0;
+            const long lBefore = g_lMmioSteps;
+            source.Read(second.data(), dwSecond, &dwReal);
+            EXPECT_LE(g_lMmioSteps - lBefore, 4) << "second " << turn;
+            EXPECT_EQ(dwReal, dwSecond);
+            EXPECT_TRUE(std::equal(second.begin(), second.end(), expected.begin() + static_cast<long>(turn * dwSecond))) << turn;
+        }
+        EXPECT_EQ(source.EndFlag(), 0);
+    }
 }
 
 TEST_F(SourceTest, TheNameChoosesTheSource)

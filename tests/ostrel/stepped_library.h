@@ -2,6 +2,7 @@
 // manual clock: what a real pass and the time between passes do, without the timing.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "ostrel/library.h"
@@ -15,12 +16,13 @@ class SteppedLibrary {
 public:
     static constexpr DWORD kFramesAPass = 441;
 
-    // The pool is made on pPoolDevice when given (a wrapper of the device), else on the device itself.
+    // The pool is made on what `wrap` makes of the device (a wrapper of it, which must outlive the
+    // library) when given, else on the device itself.
     explicit SteppedLibrary(std::unique_ptr<platform::AudioOutput> output = nullptr,
-                            LPDIRECTSOUND pPoolDevice = nullptr)
+                            const std::function<LPDIRECTSOUND(LPDIRECTSOUND)>& wrap = nullptr)
         : m_pDevice(platform::CreateSoftDirectSound(std::move(output), platform::Clock::Manual))
     {
-        ostrel::OpenLibrary(pPoolDevice ? pPoolDevice : m_pDevice);
+        ostrel::OpenLibrary(wrap ? wrap(m_pDevice) : m_pDevice);
         m_worker = std::make_unique<ostrel::CWorker>(ostrel::TheLibrary());
     }
 

@@ -3,10 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "ostrel/channel_table.h"
+#include "tests/ostrel/failing_dsound.h"
 #include "tests/ostrel/fixtures.h"
 #include "tests/ostrel/stepped_library.h"
 
@@ -195,19 +199,102 @@ private:
 
 TEST(WorkerPoolTest, APoolBufferThatWasNotCreatedRefusesThePlay)
 {
-    platform::SoftDirectSound* pDevice = platform::CreateSoftDirectSound(nullptr, platform::Clock::Manual);
-    NoMonoDevice noMono(pDevice);
     TempDir dir;
     const std::string speech = MakeOgg(dir, "speech.ogg", 1.0, 1);
     BoxCapture boxes;
-    {
-        SteppedLibrary library(nullptr, &noMono);
-        nvPlay(speech.c_str(), 3);
-        library.Pass();
-        EXPECT_EQ(nvStreamFinished(3), 1);
-        EXPECT_THAT(boxes.Texts(), ElementsAre("1"));
+    std::unique_ptr<NoMonoDevice> noMono;
+    SteppedLibrary library(nullptr, [&noMono](LPDIRECTSOUND pDevice) {
+        noMono = std::make_unique<NoMonoDevice>(pDevice);
+        return noMono.get();
+    });
+    nvPlay(speech.c_str(), 3);
+    library.Pass();
+    EXPECT_EQ(nvStreamFinished(3), 1);
+    EXPECT_THAT(boxes.Texts(), ElementsAre("1"));
+}
+
+// vorbisfile cannot tell the length of a stream it cannot seek in (a pipe), and tells one far beyond
+// any count of seconds for a stream whose last page claims an absurd end position. Both play, with a
+// length of 0.
+TEST_F(WorkerTest, UnknownAndImpossibleStreamLengthsAreZero)
+{
+    const std::string tone = MakeOgg(dir, "tone.ogg", 1.0, 1);
+    // Long enough for pages of sound before the last, or the damage would move the start too.
+    const std::string absurd = MakeOgg(dir, "absurd.ogg", 10.0, 1);
+    EditOggPages(absurd, [](std::size_t, std::string& header, std::string&) {
+        if (header[5] & 0x04) // the last page: its end position grows by 2^50 samples
+            header[6 + 6] = 0x04;
+    });
+    const std::string pipe = dir.Path("pipe.ogg");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(pipe, std::ios::binary) << ReadFile(tone); });
+    nvPlay(pipe.c_str(), 2);
+    nvPlay(absurd.c_str(), 3);
+    library.Pass(); // opens the pipe, which lets the writer in
+    writer.join();
+    for (BYTE bChannel = 2; bChannel <= 3; ++bChannel) {
+        EXPECT_EQ(nvGetStreamLength(bChannel), 0) << int{bChannel};
+        EXPECT_EQ(nvStreamFinished(bChannel), 0) << int{bChannel};
     }
-    pDevice->Release();
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
+// Each checked DirectSound call of the streaming path made to fail once, through a wrapped device: the
+// box names the call; a failed Play ends the channel at once as a refused play does; every other failure
+// lets the stream play on to its end. Either way the buffer ends up idle and the next play gets it.
+TEST(WorkerFailureTest, EachFailedCallIsReportedAndTheBufferGoesBackToThePool)
+{
+    TempDir dir;
+    const std::string blip = MakeOgg(dir, "blip.ogg", 0.5, 1);     // ends while the second half plays
+    const std::string longer = MakeOgg(dir, "longer.ogg", 1.5, 1); // ends while the first half plays
+    struct Case {
+        const char* label;
+        BufferCall call;
+        int nth;
+        const std::string& file;
+        WORD wLength; // while it plays
+    } cases[] = {
+        {"2", BufferCall::Lock, 1, longer, 1},   {"3", BufferCall::Unlock, 1, longer, 1},
+        {"4", BufferCall::SetVolume, 1, longer, 1}, {"5", BufferCall::Play, 1, longer, 0},
+        {"6", BufferCall::Stop, 1, longer, 1},   {"7", BufferCall::Lock, 2, longer, 1},
+        {"8", BufferCall::Unlock, 2, longer, 1}, {"9", BufferCall::Stop, 1, blip, 0},
+        {"10", BufferCall::Lock, 3, longer, 1},  {"11", BufferCall::Unlock, 3, longer, 1},
+        {"12", BufferCall::GetCurrentPosition, 1, longer, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("label ") + c.label);
+        BoxCapture boxes;
+        std::unique_ptr<FailingDevice> failing;
+        {
+            SteppedLibrary library(nullptr, [&](LPDIRECTSOUND pDevice) {
+                failing = std::make_unique<FailingDevice>(pDevice);
+                failing->Fail(c.call, c.nth, DSERR_INVALIDCALL);
+                return failing.get();
+            });
+            nvPlay(c.file.c_str(), 2);
+            library.Pass();
+            const bool bPlayFailed = c.call == BufferCall::Play;
+            EXPECT_EQ(nvStreamFinished(2), bPlayFailed ? 1 : 0);
+            EXPECT_EQ(nvGetStreamLength(2), c.wLength);
+            EXPECT_GT(library.PassesUntilFinished(2, 400), bPlayFailed ? -1 : 100);
+            EXPECT_EQ(nvGetStreamLength(2), 0);
+            EXPECT_FALSE(library.Playing(2));
+
+            const auto reports = boxes.Reports();
+            ASSERT_EQ(reports.size(), bPlayFailed ? 2u : 1u);
+            EXPECT_EQ(reports[0].text, c.label);
+            EXPECT_EQ(reports[0].caption, "dx_stat");
+            if (bPlayFailed) {
+                EXPECT_EQ(reports[1].text, "88780032");
+                EXPECT_EQ(reports[1].caption, "88780032");
+            }
+
+            nvPlay(longer.c_str(), 3);
+            library.Pass();
+            EXPECT_EQ(nvStreamFinished(3), 0);
+            EXPECT_TRUE(library.Playing(2)) << "the first mono buffer serves the next play";
+        }
+    }
 }
 
 TEST_F(WorkerTest, AFailedSourceIsReportedAndGivesUpOnlyItsChannel)
