@@ -13,12 +13,20 @@ packages=(
   libogg-dev        # ostrel: the Ogg container under Vorbis
   libvorbis-dev     # ostrel: vorbisfile decoding; vorbisenc for the example tune and test fixtures
   libasound2-dev    # platform: the sound-card output of the software DirectSound (ALSA)
+  clang libclang-rt-14-dev          # the fuzz preset: clang 14 with libFuzzer and the sanitizer runtimes
+  dpkg-dev autoconf automake libtool  # the fuzz preset builds libogg and libvorbis from Debian's sources
 )
 
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
+
+# The fuzz preset builds the codecs from Debian's own source packages.
+if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
+  sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > /etc/apt/sources.list.d/debian-src.sources
+  apt-get update -qq
+fi
 
 if ((${#missing[@]})); then
   echo "install-deps: installing ${missing[*]}"
