@@ -97,6 +97,7 @@ std::vector<SoundFile> WavFiles()
                                   Chunk("data", Samples(3000)))},
         {"data-claims-more", Riff(Chunk("fmt ", PcmFormat(2, 44100, false)) + claimsMore)},
         {"short-data", Riff(Chunk("fmt ", PcmFormat(1, 44100, false)) + Chunk("data", Samples(200)))},
+        {"tiny-data", Riff(Chunk("fmt ", PcmFormat(1, 44100, false)) + Chunk("data", Samples(2)))},
         {"stereo-22050", Riff(Chunk("fmt ", PcmFormat(2, 22050, false)) + Chunk("data", Samples(4000)))},
     };
 }
