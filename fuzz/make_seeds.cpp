@@ -1,6 +1,7 @@
 // make-fuzz-seeds OUTDIR: writes the seed corpus of every harness into OUTDIR/<harness>/: short Ogg Vorbis
 // files made with libvorbisenc, WAV files of several layouts, request scripts for the stream player, and a
 // call of every declared script function (with ordinary values) for the script harness.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -76,10 +77,42 @@ std::string Riff(const std::string& chunks)
     return "RIFF" + Little(static_cast<uint32_t>(4 + chunks.size()), 4) + "WAVE" + chunks;
 }
 
+uint32_t OggCrc(const std::string& page)
+{
+    uint32_t crc = 0;
+    for (const char byte : page) {
+        crc ^= static_cast<uint32_t>(static_cast<uint8_t>(byte)) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+// The same stream under another serial number, every page's checksum made again: appended to a stream,
+// it makes a chain of two links, where a damaged second link is the decoder's hardest case.
+std::string Reserialised(std::string stream, uint32_t serial)
+{
+    constexpr std::size_t kHeader = 27;
+    for (std::size_t page = 0; page + kHeader <= stream.size();) {
+        const auto segments = static_cast<uint8_t>(stream[page + 26]);
+        std::size_t length = kHeader + segments;
+        for (std::size_t i = 0; i < segments && page + kHeader + i < stream.size(); ++i)
+            length += static_cast<uint8_t>(stream[page + kHeader + i]);
+        length = std::min(length, stream.size() - page);
+        stream.replace(page + 14, 4, Little(serial, 4));
+        stream.replace(page + 22, 4, Little(0, 4));
+        stream.replace(page + 22, 4, Little(OggCrc(stream.substr(page, length)), 4));
+        page += length;
+    }
+    return stream;
+}
+
 std::vector<SoundFile> OggFiles(const fs::path& out)
 {
     const fs::path scratch = out / "scratch.ogg";
+    const std::string link = OggVorbis(scratch, 0.2, 1, 44100);
     return {
+        {"chain-of-two", link + Reserialised(link, 2)},
         {"mono-half-second", OggVorbis(scratch, 0.5, 1, 44100)},
         {"stereo-1.2s", OggVorbis(scratch, 1.2, 2, 44100)},
         {"stereo-tenth", OggVorbis(scratch, 0.1, 2, 44100)},

@@ -13,6 +13,8 @@ shift
 harnesses=("$@")
 ((${#harnesses[@]})) || harnesses=(ogg_source wav_source stream_player script)
 timeout=${TIMEOUT:-10}
+# Known leaks of the system's codecs, which ostrel cannot free.
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
