@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset (harnesses and seed corpora) and runs every harness for SECONDS, one after the
-# other. Prints the executions of each; a crash, a sanitizer report, a leak or an input slower than
-# TIMEOUT seconds is a finding, saved under build/fuzz/findings/, and the script then exits 1.
+# other. Prints the executions of each; a crash, a sanitizer report, a leak or a broken rule is a finding,
+# saved under build/fuzz/findings/, and the script then exits 1. TIMEOUT (seconds) goes to -timeout.
 #   fuzz.sh SECONDS [HARNESS...]      (harnesses: ogg_source wav_source stream_player script)
 # The corpus each harness grows is kept in build/fuzz/corpus/<harness> for the next run; the full
 # output of a run is in build/fuzz/logs/<harness>.log.
