@@ -13,13 +13,17 @@ packages=(
   libogg-dev        # ostrel: the Ogg container under Vorbis
   libvorbis-dev     # ostrel: vorbisfile decoding; vorbisenc for the example tune and test fixtures
   libasound2-dev    # platform: the sound-card output of the software DirectSound (ALSA)
-  "$@"
+  clang libclang-rt-14-dev          # the fuzz preset: clang 14 with libFuzzer and the sanitizer runtimes
+  dpkg-dev autoconf automake libtool  # the fuzz preset builds libogg and libvorbis from Debian's sources
+  "$@"                              # what the caller needs besides (scripts/coverage.sh: gcovr)
 )
 
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
+
+"$(dirname "$0")/enable-deb-src.sh"
 
 if ((${#missing[@]})); then
   echo "install-deps: installing ${missing[*]}"

@@ -28,10 +28,6 @@ install_missing() {
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     dpkg --add-architecture i386
   fi
-  # The codecs are built from Debian's own source packages.
-  if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
-    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > /etc/apt/sources.list.d/debian-src.sources
-  fi
   echo "install-windows-deps: installing ${missing[*]}"
   apt-get -o DPkg::Lock::Timeout=600 update -qq
   apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
@@ -42,5 +38,6 @@ if ((${#missing[@]})); then
 else
   echo "install-windows-deps: all packages present"
 fi
+"$(dirname "$0")/enable-deb-src.sh"
 # 32-bit Wine needs a machine that executes 32-bit programs, natively or through qemu-user.
 "$(dirname "$0")/setup-i386-exec.sh"

@@ -12,3 +12,5 @@ for preset in native asan tsan windows; do
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+echo "== fuzz (every harness for 30 seconds)"
+scripts/fuzz.sh 30
