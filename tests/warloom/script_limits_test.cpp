@@ -259,6 +259,36 @@ void formationInTheCorner(ScriptLimitsTest& t)
               (std::vector<int32_t>{kLowest, kLowest, kLowest + 40}));
 }
 
+// Each attacker goes for the nearer target, although the other is further away than an int32 holds.
+void attackersPickTheNearestAcrossTheMap(ScriptLimitsTest& t)
+{
+    sim::World& world = t.world;
+    world.unitsMove = false;
+    const int32_t attackers = world.addGroup("West", {world.addUnit({1, 0, kLowest, 0})});
+    const int32_t near = t.enemyAt(0, 0);
+    const int32_t targets = world.addGroup("Targets", {t.enemyAt(kHighest, 0), near});
+    Args args = Args(world).group("gAttaker", attackers).group("gTarget", targets).integer("iPower", kLowest);
+    ASSERT_EQ(t.call("GROUP_ATTACK_00", args), 1);
+    const std::vector<sim::Order>& orders = world.unit(t.members(attackers)[0])->orders;
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].target, near);
+}
+
+// Random units in a circle as large as the map around its corner stay on the map.
+void randomUnitsAroundTheCorner(ScriptLimitsTest& t)
+{
+    sim::World& world = t.world;
+    const int32_t node = world.addNode(0, 0, 0);
+    t.moveNode(node, kHighest, kHighest);
+    ASSERT_EQ(t.call("SET_NODE_R", Args(world).node("nNode", node).integer("iR", kHighest)), 1);
+    const int32_t group = world.addGroup("Arrivals");
+    Args args = Args(world).group("Group", group).node("Node", node).integer("Nation", 0).integer("UnitType", 3);
+    t.call("GROUP_PutRandFormation", args.integer("minN", 2).integer("maxN", 2));
+    // Two units, half the radius out: one beyond the edge (kept on it) and one inwards.
+    EXPECT_EQ(t.coordinates(group, true), (std::vector<int32_t>{kHighest - kHighest / 2, kHighest}));
+    EXPECT_EQ(t.coordinates(group, false), (std::vector<int32_t>{kHighest, kHighest}));
+}
+
 // A reorder delay past the end of the clock never comes round: one batch and no more.
 void productionWaitsBeyondTheClock(ScriptLimitsTest& t)
 {
@@ -289,6 +319,8 @@ const LimitCase kCases[] = {
     {"GroupCentreAtTheTopEdge", groupCentreAtTheTopEdge},
     {"LivingSpaceStopsAtTheEnds", livingSpaceStopsAtTheEnds},
     {"FormationInTheCorner", formationInTheCorner},
+    {"AttackersPickTheNearestAcrossTheMap", attackersPickTheNearestAcrossTheMap},
+    {"RandomUnitsAroundTheCorner", randomUnitsAroundTheCorner},
     {"ProductionWaitsBeyondTheClock", productionWaitsBeyondTheClock},
 };
 
