@@ -14,26 +14,24 @@ namespace {
 
 constexpr int32_t kCellSize = 64;
 
+// Hit points are a script's to set, so the sums are taken in 64 bits and clamped.
 int32_t defenceOf(const sim::Area& area)
 {
-    const int64_t cx = area.cellX * kCellSize + kCellSize / 2;
-    const int64_t cy = area.cellY * kCellSize + kCellSize / 2;
-    const int64_t reach = static_cast<int64_t>(area.radius) * area.radius;
-    int32_t defence = area.baseDefence;
+    const int32_t cx = int_range::widen(int64_t{area.cellX} * kCellSize, kCellSize / 2);
+    const int32_t cy = int_range::widen(int64_t{area.cellY} * kCellSize, kCellSize / 2);
+    int64_t defence = area.baseDefence;
     world()->units().forEach([&](int32_t, const sim::Unit& unit) {
-        const int64_t dx = unit.x - cx;
-        const int64_t dy = unit.y - cy;
-        if (unit.alive && unit.nation == area.nation && dx * dx + dy * dy <= reach)
+        if (unit.alive && unit.nation == area.nation && int_range::withinDistance(unit.x, unit.y, cx, cy, area.radius))
             defence += unit.hp;
     });
-    return defence;
+    return int_range::saturate(defence);
 }
 
 void include(sim::AreaSet& set, int32_t id, const sim::Area& area)
 {
     const int32_t defence = defenceOf(area);
     set.areas.push_back(id);
-    set.defence += defence;
+    set.defence = int_range::widen(set.defence, defence);
     if (set.weakest < 0 || defence < defenceOf(*world()->area(set.weakest)))
         set.weakest = id;
 }

@@ -26,8 +26,8 @@ bool centreOf(int32_t group, int32_t& x, int32_t& y)
     if (!set || set->units.empty())
         return false;
     const int32_t count = static_cast<int32_t>(set->units.size());
-    x = sumMembers(group, [](const Unit& unit) { return unit.x; }) / count;
-    y = sumMembers(group, [](const Unit& unit) { return unit.y; }) / count;
+    x = meanOfMembers(group, count, xOf);
+    y = meanOfMembers(group, count, yOf);
     return true;
 }
 
@@ -209,7 +209,7 @@ bool GameInterface::AddRessource(int32_t nation, int32_t resource, int32_t amoun
     int32_t& stock = world()->resources[{nation, resource}];
     if (static_cast<int64_t>(stock) + amount < 0)
         return false;
-    stock += amount;
+    stock = int_range::widen(stock, amount);
     return true;
 }
 

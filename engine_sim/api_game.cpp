@@ -116,14 +116,17 @@ int32_t GameInterface::random(int32_t low, int32_t high)
 
 int32_t GameInterface::NORMA(int32_t x1, int32_t x2, int32_t y1, int32_t y2)
 {
+    // Points at the far ends of the map are further apart than an int32 holds: such a distance is the largest.
     const double dx = static_cast<double>(x1) - x2;
     const double dy = static_cast<double>(y1) - y2;
-    return static_cast<int32_t>(std::sqrt(dx * dx + dy * dy));
+    return int_range::saturate(std::sqrt(dx * dx + dy * dy));
 }
 
 float GameInterface::DOT(iVector2D& a, iVector2D& b)
 {
-    return static_cast<float>(static_cast<int64_t>(a.x) * b.x + static_cast<int64_t>(a.y) * b.y);
+    // Each product fits 64 bits but their sum may not (every component at the lowest value).
+    const auto product = [](int32_t u, int32_t v) { return static_cast<double>(int64_t{u} * v); };
+    return static_cast<float>(product(a.x, b.x) + product(a.y, b.y));
 }
 
 int32_t GameInterface::GetGlobalTime()
@@ -171,7 +174,7 @@ int32_t GameInterface::SetAddFarms(int32_t nation, int32_t livingSpace, bool set
     if (!world() || nation < 0 || nation >= sim::kNations)
         return 0;
     int32_t& space = world()->livingSpace[nation];
-    space = set ? livingSpace : space + livingSpace;
+    space = set ? livingSpace : int_range::widen(space, livingSpace);
     return 1;
 }
 
@@ -219,8 +222,9 @@ bool GameInterface::CreateFormation(pGroup& group, int32_t x, int32_t y, uint8_t
     std::vector<int32_t> units;
     for (int32_t row = 0; row < side; ++row)
         for (int32_t column = 0; column < side; ++column)
-            units.push_back(world()->addUnit({type.GetType(), nation, x + (column - side / 2) * kSpacing,
-                                              y + (row - side / 2) * kSpacing}));
+            units.push_back(world()->addUnit({type.GetType(), nation,
+                                              int_range::widen(x, (column - side / 2) * kSpacing),
+                                              int_range::widen(y, (row - side / 2) * kSpacing)}));
     group = pGroup(world()->addGroup("", units));
     return true;
 }

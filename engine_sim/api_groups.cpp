@@ -59,21 +59,21 @@ int32_t pGroup::getATTACK_UN() const
 int32_t pGroup::getHP() const
 {
     record(on(*this, "getHP"));
-    return sumMembers(m_id, [](const Unit& unit) { return unit.hp; });
+    return int_range::saturate(sumMembers(m_id, [](const Unit& unit) { return unit.hp; }));
 }
 
 int32_t pGroup::getXc() const
 {
     record(on(*this, "getXc"));
     const int32_t count = countMembers(m_id, [](const Unit&) { return true; });
-    return count ? sumMembers(m_id, [](const Unit& unit) { return unit.x; }) / count : 0;
+    return meanOfMembers(m_id, count, xOf);
 }
 
 int32_t pGroup::getYc() const
 {
     record(on(*this, "getYc"));
     const int32_t count = countMembers(m_id, [](const Unit&) { return true; });
-    return count ? sumMembers(m_id, [](const Unit& unit) { return unit.y; }) / count : 0;
+    return meanOfMembers(m_id, count, yOf);
 }
 
 int32_t pGroup::getXi(int32_t index) const
@@ -208,16 +208,15 @@ void attackNearest(UnitSet& attackers, const UnitSet* targets)
     for (int32_t gid : attackers.units) {
         Unit& attacker = *unitOf(gid);
         int32_t nearest = -1;
-        int64_t nearestDistance = 0;
+        uint64_t nearestDistance = 0;
         for (int32_t candidate : targets->units) {
             const Unit* target = unitOf(candidate);
             if (!target || !target->alive)
                 continue;
-            const int64_t dx = target->x - attacker.x;
-            const int64_t dy = target->y - attacker.y;
-            if (nearest < 0 || dx * dx + dy * dy < nearestDistance) {
+            const uint64_t distance = int_range::squaredDistance(target->x, target->y, attacker.x, attacker.y);
+            if (nearest < 0 || distance < nearestDistance) {
                 nearest = candidate;
-                nearestDistance = dx * dx + dy * dy;
+                nearestDistance = distance;
             }
         }
         if (nearest >= 0)
@@ -305,7 +304,7 @@ void pGroup::AddEnemyUnitsInZone(int32_t nation, iNode& zone, int32_t extraRadiu
 {
     record(on(*this, "AddEnemyUnitsInZone"), nation, zone, extraRadius, onlyVisible);
     if (const Node* circle = nodeOf(zone.id()))
-        AddEnemyUnitsInZone(nation, circle->x, circle->y, circle->r + extraRadius, onlyVisible);
+        AddEnemyUnitsInZone(nation, circle->x, circle->y, int_range::widen(circle->r, extraRadius), onlyVisible);
 }
 
 void pGroup::AddEnemyUnitsInZone(int32_t nation, int32_t x, int32_t y, int32_t radius, bool onlyVisible)
@@ -384,16 +383,15 @@ bool attackableEnemyIn(int32_t nation, int32_t x, int32_t y, int32_t r)
 int32_t nearestEnemy(const Unit& from, int32_t radius)
 {
     int32_t nearest = -1;
-    int64_t nearestDistance = 0;
+    uint64_t nearestDistance = 0;
     world()->units().forEach([&](int32_t gid, const Unit& unit) {
         if (!hostileTo(unit, from.nation) || !unit.attackable || unit.hidden || unit.container >= 0 ||
             !inCircle(unit, from.x, from.y, radius))
             return;
-        const int64_t dx = unit.x - from.x;
-        const int64_t dy = unit.y - from.y;
-        if (nearest < 0 || dx * dx + dy * dy < nearestDistance) {
+        const uint64_t distance = int_range::squaredDistance(unit.x, unit.y, from.x, from.y);
+        if (nearest < 0 || distance < nearestDistance) {
             nearest = gid;
-            nearestDistance = dx * dx + dy * dy;
+            nearestDistance = distance;
         }
     });
     return nearest;
@@ -492,8 +490,9 @@ int32_t pGroup::getEnemyAround_UN(int32_t radius) const
     const Unit* first = memberAt(m_id, 0);
     if (!set || !first)
         return 0;
-    const int32_t x = sumMembers(m_id, [](const Unit& unit) { return unit.x; }) / static_cast<int32_t>(set->units.size());
-    const int32_t y = sumMembers(m_id, [](const Unit& unit) { return unit.y; }) / static_cast<int32_t>(set->units.size());
+    const auto count = static_cast<int32_t>(set->units.size());
+    const int32_t x = meanOfMembers(m_id, count, xOf);
+    const int32_t y = meanOfMembers(m_id, count, yOf);
     int32_t enemies = 0;
     world()->units().forEach([&](int32_t, const Unit& unit) {
         enemies += hostileTo(unit, first->nation) && unit.container < 0 && inCircle(unit, x, y, radius) ? 1 : 0;
@@ -506,7 +505,8 @@ bool pGroup::getAttackPossibility(iNode& zone, int32_t extraRadius) const
     record(on(*this, "getAttackPossibility"), zone, extraRadius);
     const Node* circle = nodeOf(zone.id());
     const Unit* first = memberAt(m_id, 0);
-    return circle && first && attackableEnemyIn(first->nation, circle->x, circle->y, circle->r + extraRadius);
+    return circle && first &&
+           attackableEnemyIn(first->nation, circle->x, circle->y, int_range::widen(circle->r, extraRadius));
 }
 
 bool pGroup::getAttackPossibility(int32_t x, int32_t y, int32_t radius) const
@@ -699,14 +699,14 @@ void pGroup::SendSmartly(int32_t cellX, int32_t cellY, int32_t steps, iNode& leg
     if (!set || set->units.empty() || !end)
         return;
     const int32_t count = static_cast<int32_t>(set->units.size());
-    const int32_t x = sumMembers(m_id, [](const Unit& unit) { return unit.x; }) / count;
-    const int32_t y = sumMembers(m_id, [](const Unit& unit) { return unit.y; }) / count;
-    const double dx = cellX * kCell + kCell / 2 - x;
-    const double dy = cellY * kCell + kCell / 2 - y;
+    const int32_t x = meanOfMembers(m_id, count, xOf);
+    const int32_t y = meanOfMembers(m_id, count, yOf);
+    const double dx = static_cast<double>(cellX) * kCell + kCell / 2 - x;
+    const double dy = static_cast<double>(cellY) * kCell + kCell / 2 - y;
     const double distance = std::sqrt(dx * dx + dy * dy);
     const double share = distance <= kLeg ? 1.0 : kLeg / distance;
-    end->x = x + static_cast<int32_t>(dx * share);
-    end->y = y + static_cast<int32_t>(dy * share);
+    end->x = int_range::saturate(x + dx * share);
+    end->y = int_range::saturate(y + dy * share);
     for (int32_t gid : set->units)
         unitOf(gid)->orders.assign(1, Order{kOrderMove, end->x, end->y});
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/int_range.h"
 #include "engine_sim/journal.h"
 #include "engine_sim/world.h"
 
@@ -34,9 +35,7 @@ inline Node* nodeOf(int32_t id)
 
 inline bool inCircle(const Unit& unit, int32_t x, int32_t y, int32_t r)
 {
-    const int64_t dx = unit.x - x;
-    const int64_t dy = unit.y - y;
-    return r >= 0 && dx * dx + dy * dy <= static_cast<int64_t>(r) * r;
+    return int_range::withinDistance(unit.x, unit.y, x, y, r);
 }
 
 // Keeps the members of a set for which `keep` holds.
@@ -66,17 +65,34 @@ int32_t countMembers(int32_t group, Counted counted)
     }));
 }
 
-// Sums a figure over the members of a group; 0 for an invalid group.
+// Sums a figure over the members of a group, in 64 bits; 0 for an invalid group.
 template <class Figure>
-int32_t sumMembers(int32_t group, Figure figure)
+int64_t sumMembers(int32_t group, Figure figure)
 {
     const UnitSet* set = world() ? world()->group(group) : nullptr;
-    int32_t total = 0;
+    int64_t total = 0;
     if (set)
         for (int32_t gid : set->units)
             if (const Unit* member = unitOf(gid))
                 total += figure(*member);
     return total;
+}
+
+// The mean of a figure over a group's units, dividing the sum by `count`; 0 for no units.
+template <class Figure>
+int32_t meanOfMembers(int32_t group, int32_t count, Figure figure)
+{
+    return count > 0 ? static_cast<int32_t>(sumMembers(group, figure) / count) : 0;
+}
+
+inline int32_t xOf(const Unit& unit)
+{
+    return unit.x;
+}
+
+inline int32_t yOf(const Unit& unit)
+{
+    return unit.y;
 }
 
 inline OrderCode currentOrder(const Unit& unit)

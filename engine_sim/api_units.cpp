@@ -224,7 +224,7 @@ void pUnit::GiveExpa(int32_t experience)
 {
     record(on(*this, "GiveExpa"), experience);
     if (Unit* unit = unitOf(m_id))
-        unit->experience += experience;
+        unit->experience = int_range::widen(unit->experience, experience);
 }
 
 void pUnit::SetHeroCollectExpaStatus(bool collect)

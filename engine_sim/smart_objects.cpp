@@ -67,7 +67,7 @@ int32_t World::send(int32_t smartObject, const std::string& message, int32_t par
 
 void World::sendLater(int32_t smartObject, const std::string& message, int32_t delay, int32_t sender)
 {
-    m_delayed.push_back({m_clock + std::max(delay, 0), ++m_sequence, smartObject, sender, message});
+    m_delayed.push_back({int64_t{m_clock} + std::max(delay, 0), ++m_sequence, smartObject, sender, message});
 }
 
 void World::requestState(int32_t smartObject, const char* state)

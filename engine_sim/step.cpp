@@ -2,18 +2,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/int_range.h"
 #include "engine_sim/world.h"
 
 namespace sim {
 
 namespace {
 
-int64_t squaredDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
-{
-    const int64_t dx = x2 - x1;
-    const int64_t dy = y2 - y1;
-    return dx * dx + dy * dy;
-}
+using int_range::squaredDistance;
+
+constexpr uint64_t kWeaponReach = uint64_t{kWeaponRange} * kWeaponRange;
 
 // One update's walk towards a point; true on arrival.
 bool walkTowards(Unit& unit, int32_t x, int32_t y)
@@ -24,8 +22,9 @@ bool walkTowards(Unit& unit, int32_t x, int32_t y)
         unit.y = y;
         return true;
     }
-    unit.x += static_cast<int32_t>((x - unit.x) * kUnitSpeed / distance);
-    unit.y += static_cast<int32_t>((y - unit.y) * kUnitSpeed / distance);
+    // A step shorter than the way left stays between the unit and the point, inside the range.
+    unit.x += static_cast<int32_t>((static_cast<double>(x) - unit.x) * kUnitSpeed / distance);
+    unit.y += static_cast<int32_t>((static_cast<double>(y) - unit.y) * kUnitSpeed / distance);
     return false;
 }
 
@@ -56,7 +55,7 @@ void World::stepUnit(int32_t gid, Unit& unit)
             if (unit.orders.empty() && enemy.nation != unit.nation &&
                 (enemy.nationMask & GameInterface::GetNationMask(unit.nation)) == 0 &&
                 targetable(&enemy) && enemy.attackable &&
-                squaredDistance(unit.x, unit.y, enemy.x, enemy.y) <= int64_t{kWeaponRange} * kWeaponRange)
+                squaredDistance(unit.x, unit.y, enemy.x, enemy.y) <= kWeaponReach)
                 unit.orders.push_back(Order{kOrderAttack, enemy.x, enemy.y, other});
         });
         return;
@@ -96,11 +95,11 @@ void World::strike(int32_t attacker, int32_t target)
         unit.orders.erase(unit.orders.begin());
         return;
     }
-    if (squaredDistance(unit.x, unit.y, victim->x, victim->y) > int64_t{kWeaponRange} * kWeaponRange) {
+    if (squaredDistance(unit.x, unit.y, victim->x, victim->y) > kWeaponReach) {
         walkTowards(unit, victim->x, victim->y);
         return;
     }
-    victim->hp -= kBlow;
+    victim->hp = int_range::widen(victim->hp, -kBlow);  // a script may have set any hit points
     m_sets.forEach([&](int32_t, UnitSet& set) {
         if (set.group && std::find(set.units.begin(), set.units.end(), target) != set.units.end())
             set.underAttack = true;
@@ -135,7 +134,8 @@ void World::produceOne(int32_t group, UnitSet& producer)
         return;
     }
     auto& [type, left] = producer.production.front();
-    const int32_t made = addUnit({type, workshop->nation, workshop->x + 64, workshop->y + 64});
+    const int32_t made =
+        addUnit({type, workshop->nation, int_range::widen(workshop->x, 64), int_range::widen(workshop->y, 64)});
     this->unit(made)->nationMask = workshop->nationMask;
     if (producer.hasRallyPoint)
         giveOrder(made, Order{kOrderMove, producer.rallyX, producer.rallyY});

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/int_range.h"
+
 namespace sim {
 
 namespace {
@@ -183,8 +185,8 @@ std::vector<int32_t> World::createUnits(int32_t count, int32_t x, int32_t y, int
     std::vector<int32_t> created;
     for (int32_t i = 0; i < count; ++i) {
         const double angle = kTurn * i / count;
-        const auto ux = static_cast<int32_t>(x + r * std::cos(angle));
-        const auto uy = static_cast<int32_t>(y + r * std::sin(angle));
+        const int32_t ux = int_range::saturate(x + r * std::cos(angle));
+        const int32_t uy = int_range::saturate(y + r * std::sin(angle));
         created.push_back(addUnit({type, nation, count == 1 ? x : ux, count == 1 ? y : uy}));
     }
     return created;
@@ -210,8 +212,8 @@ void World::takeOut(int32_t gid)
         return;
     holder->inside.erase(std::remove(holder->inside.begin(), holder->inside.end(), gid), holder->inside.end());
     leaving->container = -1;
-    leaving->x = holder->x + 48;
-    leaving->y = holder->y + 48;
+    leaving->x = int_range::widen(holder->x, 48);
+    leaving->y = int_range::widen(holder->y, 48);
 }
 
 int32_t World::selection(int32_t nation, bool second) const

@@ -471,7 +471,7 @@ private:
     std::map<std::string, StateMachineFunction> m_kinds;
 
     struct Delayed {
-        int32_t due;
+        int64_t due;  // a script's delay may reach past the clock's range
         int64_t order;
         int32_t receiver;
         int32_t sender;

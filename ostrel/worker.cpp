@@ -119,7 +119,7 @@ void CWorker::Play(BYTE bChannel)
     record.bLoop = 0;
     record.bFinished = 0;
     record.bStopRequest = 0;
-    record.wStreamLength = pSource ? static_cast<WORD>(static_cast<DWORD>(pSource->TotalTime())) : 0;
+    record.wStreamLength = pSource ? static_cast<WORD>(static_cast<DWORD>(pSource->TotalTime())) : WORD{0};
 }
 
 void CWorker::Stream(BYTE bChannel)

@@ -150,6 +150,21 @@ TEST_F(AttackZoneTest, AtTheLastNodeOnlyALoopGoesOn)
     }
 }
 
+TEST_F(AttackZoneTest, ARouteWithoutNodesGivesNoMovementOrderWhetherItLoopsOrNot)
+{
+    for (const bool loop : {false, true}) {
+        const std::string name = loop ? "Loop" : "Open";
+        const int32_t wave = unitsAt({{5000, 0}}, name);
+        Args script = Args(world).group("Object", wave).array("arryNode", world.newArray()).flag("bCiclik", loop);
+        ASSERT_EQ(call("ACF_AttackZone01", script), 1);
+        world.journal.clear();
+        world.Tick();
+        EXPECT_EQ(world.journal.count(name + ".AttackUseIDS(0, true, 0"), 1u) << name << ": idle, so attacking";
+        EXPECT_EQ(world.journal.matching(".SendID("), std::vector<std::string>{}) << name;
+        EXPECT_TRUE(world.unit(members(wave)[0])->orders.empty()) << name;
+    }
+}
+
 TEST_F(AttackZoneTest, ArrivedUnitsMarkTimeOnADrawOfZeroOthersAreSentAgain)
 {
     const int32_t target = world.addNode(3000, 0, 100);

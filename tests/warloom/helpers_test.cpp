@@ -107,6 +107,8 @@ TEST_F(HelpersTest, FindRouteIndexGivesTheNodeAPointIsHeadingFor)
         {"short of the nearest node", {{0, 0}, {1000, 0}, {2000, 0}}, false, {800, 0}, 1},
         {"past the nearest node", {{0, 0}, {1000, 0}, {2000, 0}}, false, {1200, 0}, 2},
         {"equal distances keep the higher index", {{0, 0}, {1000, 0}, {1000, 1000}}, false, {500, 0}, 2},
+        {"a loop without nodes", {}, true, {500, 0}, -1},
+        {"an open route without nodes", {}, false, {500, 0}, -1},
     };
     for (const Case& c : cases) {
         pARRAY array = route(c.nodes);

@@ -1,11 +1,13 @@
 // Attack zone: a group pushes forward while it fights, to a destination node or along a route of
 // nodes (optionally a loop), the engine picking targets and the machine re-ordering idle units.
+#include "common/int_range.h"
 #include "warloom/behaviours/conventions.h"
 #include "warloom/core/helpers.h"
 #include "warloom/core/params.h"
 #include "warloom/core/script.h"
 
 using namespace warloom;
+using int_range::countDown;
 
 namespace {
 
@@ -120,8 +122,7 @@ private:
     // Units standing close together share one search for the node they head for.
     void searchFrom(int32_t x, int32_t y)
     {
-        const int64_t product = static_cast<int64_t>(m_lastIndex) * m_lastX * m_lastY;
-        if (product >= 0 && GameInterface::NORMA(m_lastX, x, m_lastY, y) <= m_maxR)
+        if (productSign(m_lastIndex, m_lastX, m_lastY) >= 0 && GameInterface::NORMA(m_lastX, x, m_lastY, y) <= m_maxR)
             return;
         m_lastX = x;
         m_lastY = y;
@@ -196,7 +197,8 @@ int attackUpdate(Machine& m)
     if (!m.is(msg::kUpdate))
         return 1;
     pParamList& p = m.params;
-    const int32_t tick = --p.getINT(kTick);
+    p.getINT(kTick) = countDown(p.getINT(kTick));
+    const int32_t tick = p.getINT(kTick);
     const int32_t wayType = p.getINT(kWayType);
     bool bad = false;
     if (wayType == kAlongRoute) {

@@ -3,6 +3,7 @@
 // moving it between a guard at its place and an ambush on whichever watched node enemies enter.
 #include <string>
 
+#include "common/int_range.h"
 #include "warloom/behaviours/conventions.h"
 #include "warloom/behaviours/guard.h"
 #include "warloom/core/helpers.h"
@@ -10,6 +11,7 @@
 #include "warloom/core/script.h"
 
 using namespace warloom;
+using int_range::twice;
 
 WARLOOM_EXPORT int ACF_GuardZone00(pParamList* list);
 WARLOOM_EXPORT int ACF_AmbushZone00(pParamList* list);
@@ -156,11 +158,11 @@ bool idleCalledOut(Machine& m)
 {
     const int32_t a = addRadius(m);
     const bool zoneMode = m.params.getBOOL(kZoneMode);
-    if (count(m, 0, kFighters) != 0 && reach(m, 2 * a))
+    if (count(m, 0, kFighters) != 0 && reach(m, twice(a)))
         return true;
-    if (!zoneMode && m.group.getUnderAttack() && count(m, 2 * a, kAllUnits) != 0 && reach(m, 2 * a))
+    if (!zoneMode && m.group.getUnderAttack() && count(m, twice(a), kAllUnits) != 0 && reach(m, twice(a)))
         return true;
-    if (zoneMode && (m.group.getUnderAttack() || count(m, 0, kAllUnits) != 0) && reach(m, 2 * a))
+    if (zoneMode && (m.group.getUnderAttack() || count(m, 0, kAllUnits) != 0) && reach(m, twice(a)))
         return true;
     return securedGroupAttacked(m);
 }
@@ -196,14 +198,14 @@ int postAttack(Machine& m)
         engageEnter(m, true);
     } else if (m.is(msg::kCreateEnemies)) {
         iNode post = m.params.getNODE(kGuardNode);
-        enemyGroup(m).AddEnemyUnitsInZone(m.group.getNation(), post, 2 * a, false);
+        enemyGroup(m).AddEnemyUnitsInZone(m.group.getNation(), post, twice(a), false);
         engageAfterFill(m);
     } else if (m.is(msg::kAttackEnemies)) {
         engageAttack(m);
     } else if (m.is(msg::kUpdate)) {
-        const int32_t near = count(m, 2 * a, kAllUnits);
-        const int32_t fighting = count(m, 2 * a, kFighters);
-        if (near + fighting == 0 || !reach(m, 2 * a))
+        const int32_t near = count(m, twice(a), kAllUnits);
+        const int32_t fighting = count(m, twice(a), kFighters);
+        if (near + fighting == 0 || !reach(m, twice(a)))
             m.changeTo(state::kBack);
         else if (engagementStale(m, near, fighting))
             m.sendSelf(msg::kCreateEnemies);
@@ -240,7 +242,7 @@ int postBack(Machine& m)
         if ((count(m, 0, kAllUnits) != 0 || (m.group.getUnderAttack() && count(m, a, kAllUnits) != 0)) &&
             reach(m, a)) {
             m.changeTo(state::kAttack);
-        } else if (reach(m, 2 * a) && securedGroupAttacked(m)) {
+        } else if (reach(m, twice(a)) && securedGroupAttacked(m)) {
             m.changeTo(state::kAttack);
         } else if (m.group.getNO_ORDERS_UN() == m.group.getUN()) {
             pARRAY positions = m.params.getARRAY(kPositions);

@@ -1,11 +1,13 @@
 // Patrol: a group walks a route of nodes as a closed loop, node after node, and fights the enemies it
 // meets around a watch point that slides along the route beside it.
+#include "common/int_range.h"
 #include "warloom/behaviours/conventions.h"
 #include "warloom/core/helpers.h"
 #include "warloom/core/params.h"
 #include "warloom/core/script.h"
 
 using namespace warloom;
+using int_range::widen;
 
 namespace {
 
@@ -110,7 +112,8 @@ int patrolAttack(Machine& m)
     if (m.is(msg::kEnter)) {
         engageEnter(m, false);
     } else if (m.is(msg::kCreateEnemies)) {
-        enemyGroup(m).AddEnemyUnitsInZone(m.group.getNation(), watch.getX(), watch.getY(), watch.getR() + 2 * a, false);
+        const int32_t zone = widen(watch.getR(), 2 * int64_t{a});
+        enemyGroup(m).AddEnemyUnitsInZone(m.group.getNation(), watch.getX(), watch.getY(), zone, false);
         engageAfterFill(m);
     } else if (m.is(msg::kAttackEnemies)) {
         engageAttack(m);

@@ -1,6 +1,7 @@
 // Production 00 and 01: producers set up outside the plug-in. 00 builds what another party orders
 // and hands the units over; 01 is a village that a nation buys, which then produces batch after batch
 // for its owner's computer player.
+#include "common/int_range.h"
 #include "warloom/behaviours/conventions.h"
 #include "warloom/core/helpers.h"
 #include "warloom/core/script.h"
@@ -157,7 +158,7 @@ void sell(Machine& m)
         p.getINT(kOwner) = ownNation;
         return;
     }
-    if (!GameInterface::AddRessource(buyer, resource, -price))
+    if (!GameInterface::AddRessource(buyer, resource, int_range::saturate(-int64_t{price})))
         return;
     m.group.setNMASK(GameInterface::GetNationMask(buyer));
     if (p.check(kTrader))

@@ -3,11 +3,16 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/int_range.h"
 #include "warloom/core/names.h"
 
 namespace warloom {
 
 namespace {
+
+using int_range::saturate;
+using int_range::squaredDistance;
+using int_range::widen;
 
 // The current node of GetNodeWrapped.
 iNode g_currentNode;
@@ -16,7 +21,7 @@ constexpr int32_t kNations = 8;
 
 iVector2D between(const iNode& from, const iNode& to)
 {
-    return iVector2D(to.getX() - from.getX(), to.getY() - from.getY());
+    return span(from.getX(), from.getY(), to.getX(), to.getY());
 }
 
 int32_t countInZone(RoundZone& zone, int32_t nationMask, int32_t option)
@@ -44,7 +49,30 @@ float projection(float ux, float uy, float wx, float wy)
     return length == 0.0f ? 0.0f : (ux * wx + uy * wy) / length;
 }
 
+// A coordinate less another, in single precision as the projection works.
+float offset(int32_t coordinate, int32_t origin)
+{
+    return static_cast<float>(int64_t{coordinate} - origin);
+}
+
 }  // namespace
+
+iVector2D span(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY)
+{
+    int64_t dx = int64_t{toX} - fromX;
+    int64_t dy = int64_t{toY} - fromY;
+    if (dx != saturate(dx) || dy != saturate(dy)) {
+        dx /= 2;
+        dy /= 2;
+    }
+    return iVector2D(static_cast<int32_t>(dx), static_cast<int32_t>(dy));
+}
+
+int32_t productSign(int32_t a, int32_t b, int32_t c)
+{
+    const auto sign = [](int32_t value) { return (value > 0) - (value < 0); };
+    return sign(a) * sign(b) * sign(c);
+}
 
 int32_t SendGroupByRoute(pGroup& group, pARRAY& route)
 {
@@ -61,7 +89,7 @@ int32_t SendGroupByRoute(pGroup& group, pARRAY& route)
         if (!start.Valid() || !end.Valid())
             return 0;
         iVector2D segment = between(start, end);
-        iVector2D toStart(start.getX() - x, start.getY() - y);
+        iVector2D toStart = span(x, y, start.getX(), start.getY());
         if (GameInterface::DOT(segment, toStart) < 0)
             continue;
         const int32_t distance = GameInterface::NORMA(start.getX(), x, start.getY(), y);
@@ -100,14 +128,14 @@ bool SOGroupLost(pSMARTOBJECT& smartObject)
 int32_t CountUnitsInCircle(int32_t nationMask, int32_t x, int32_t y, int32_t r, int32_t extraRadius, int32_t option)
 {
     RoundZone zone(x, y, r);
-    zone.setR(zone.getR() + extraRadius);
+    zone.setR(widen(zone.getR(), extraRadius));
     return countInZone(zone, nationMask, option);
 }
 
 int32_t CountUnitsInNode(int32_t nationMask, iNode& node, int32_t extraRadius, int32_t option)
 {
     RoundZone zone(node);
-    zone.setR(zone.getR() + extraRadius);
+    zone.setR(widen(zone.getR(), extraRadius));
     return countInZone(zone, nationMask, option);
 }
 
@@ -140,10 +168,10 @@ int32_t SumPairCounts(pARRAY& pairs)
     if (!pairs.Valid() || pairs.getSIZE() <= 0)
         return 0;
     const int32_t pairCount = pairs.getSIZE() / 2;
-    int32_t sum = 0;
+    int64_t sum = 0;
     for (int32_t i = 0; i < pairCount; ++i)
         sum += pairs.getINT(2 * i + 1);
-    return sum;
+    return saturate(sum);
 }
 
 iNode GetNodeWrapped(pARRAY& array, int32_t index)
@@ -161,16 +189,15 @@ iNode GetNodeWrapped(pARRAY& array, int32_t index)
 
 int32_t FindRouteIndex(pARRAY& route, int32_t x, int32_t y, bool cyclic)
 {
-    if (!route.Valid())
+    const int32_t size = route.Valid() ? route.getSIZE() : 0;
+    if (size <= 0)
         return -1;
-    const int32_t size = route.getSIZE();
     int32_t nearest = -1;
     int32_t nearestDistance = 0;
     for (int32_t i = size - 1; i >= 0; --i) {
         const iNode node = route.getNODE(i);
-        const int64_t dx = x - node.getX();
-        const int64_t dy = y - node.getY();
-        const auto distance = static_cast<int32_t>(std::sqrt(static_cast<float>(dx * dx + dy * dy)));
+        const float squared = static_cast<float>(squaredDistance(x, y, node.getX(), node.getY()));
+        const int32_t distance = saturate(static_cast<double>(std::sqrt(squared)));
         if (nearest == -1 || distance < nearestDistance) {
             nearest = i;
             nearestDistance = distance;
@@ -182,7 +209,7 @@ int32_t FindRouteIndex(pARRAY& route, int32_t x, int32_t y, bool cyclic)
         next = cyclic ? 0 : -1;
     if (next == -1)
         return nearest;
-    iVector2D beyond(x - nearestNode.getX(), y - nearestNode.getY());
+    iVector2D beyond = span(nearestNode.getX(), nearestNode.getY(), x, y);
     iVector2D leg = between(nearestNode, route.getNODE(next));
     return GameInterface::DOT(beyond, leg) >= 0 ? next : nearest;
 }
@@ -191,19 +218,19 @@ int32_t ProjectOnRoute(iNode& out, pGroup& group, iNode& previous, iNode& pivot,
 {
     if (!out.Valid() || !group.Valid() || !previous.Valid() || !pivot.Valid() || !next.Valid())
         return 0;
-    const auto u1x = static_cast<float>(previous.getX() - pivot.getX());
-    const auto u1y = static_cast<float>(previous.getY() - pivot.getY());
-    const auto u2x = static_cast<float>(next.getX() - pivot.getX());
-    const auto u2y = static_cast<float>(next.getY() - pivot.getY());
-    const auto wx = static_cast<float>(group.getXc() - pivot.getX());
-    const auto wy = static_cast<float>(group.getYc() - pivot.getY());
+    const float u1x = offset(previous.getX(), pivot.getX());
+    const float u1y = offset(previous.getY(), pivot.getY());
+    const float u2x = offset(next.getX(), pivot.getX());
+    const float u2y = offset(next.getY(), pivot.getY());
+    const float wx = offset(group.getXc(), pivot.getX());
+    const float wy = offset(group.getYc(), pivot.getY());
     const float t1 = projection(u1x, u1y, wx, wy);
     const float t2 = projection(u2x, u2y, wx, wy);
     const bool nextSide = t1 < t2;
     float t = nextSide ? t2 : t1;
     t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-    out.setX(static_cast<int32_t>(static_cast<float>(pivot.getX()) + (nextSide ? u2x : u1x) * t));
-    out.setY(static_cast<int32_t>(static_cast<float>(pivot.getY()) + (nextSide ? u2y : u1y) * t));
+    out.setX(saturate(static_cast<double>(static_cast<float>(pivot.getX()) + (nextSide ? u2x : u1x) * t)));
+    out.setY(saturate(static_cast<double>(static_cast<float>(pivot.getY()) + (nextSide ? u2y : u1y) * t)));
     return 1;
 }
 

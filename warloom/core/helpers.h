@@ -13,6 +13,14 @@ constexpr int32_t kSendFlags = 512;
 constexpr int32_t kFirstOrder = 0;
 constexpr int32_t kQueuedOrder = 2;
 
+// The vector from one point to another. The engine's vectors hold int32 components, so a difference
+// beyond them (points a script moved to the far ends of the map) halves both components: the direction,
+// all that a dot-product test looks at, stays.
+iVector2D span(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY);
+
+// The sign (-1, 0 or 1) of the product a * b * c, without forming it.
+int32_t productSign(int32_t a, int32_t b, int32_t c);
+
 // Sends a group along a route from the nearest node ahead of it. 1 when sent, 0 when the group is
 // invalid or empty or a node on the way is invalid (orders already given stand).
 int32_t SendGroupByRoute(pGroup& group, pARRAY& route);
@@ -39,7 +47,7 @@ int32_t SumPairCounts(pARRAY& pairs);
 // an invalid array, the node the previous call gave.
 iNode GetNodeWrapped(pARRAY& array, int32_t index);
 
-// The index of the route node that a point is heading for, or -1 for an invalid route.
+// The index of the route node that a point is heading for, or -1 for an invalid route or one without nodes.
 int32_t FindRouteIndex(pARRAY& route, int32_t x, int32_t y, bool cyclic);
 
 // Moves `out` onto one of the two route legs that meet at `pivot`, where the group's centre projects.
