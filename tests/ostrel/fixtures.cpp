@@ -1,5 +1,7 @@
 #include "tests/ostrel/fixtures.h"
 
+#include <sys/stat.h>
+
 #include <vorbis/vorbisfile.h>
 
 #include <cmath>
@@ -26,6 +28,18 @@ TempDir::~TempDir()
 {
     std::error_code error;
     std::filesystem::remove_all(m_path, error);
+}
+
+PipeFile::PipeFile(const TempDir& dir, const std::string& name, const std::string& bytes) : m_path(dir.Path(name))
+{
+    if (mkfifo(m_path.c_str(), 0600) != 0)
+        throw std::runtime_error("cannot make the pipe " + m_path);
+    m_writer = std::thread([this, bytes] { std::ofstream(m_path, std::ios::binary) << bytes; });
+}
+
+PipeFile::~PipeFile()
+{
+    m_writer.join();
 }
 
 std::string MakeOgg(const TempDir& dir, const std::string& name, double seconds, int channels, long rate)

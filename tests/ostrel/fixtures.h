@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/report.h"
@@ -25,6 +26,21 @@ public:
 
 private:
     std::string m_path;
+};
+
+// A named pipe that hands over the bytes of a file to the first reader: a stream that cannot seek. Its
+// writer waits for that reader, so the test must open the pipe once.
+class PipeFile {
+public:
+    PipeFile(const TempDir& dir, const std::string& name, const std::string& bytes);
+    ~PipeFile();
+    PipeFile(const PipeFile&) = delete;
+    PipeFile& operator=(const PipeFile&) = delete;
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+    std::thread m_writer;
 };
 
 // A 440 Hz tone (with a slow sweep, so that no two seconds are alike) encoded fast at low quality.

@@ -3,11 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <fstream>
-#include <thread>
 
 #include "ostrel/channel_table.h"
 #include "tests/ostrel/failing_dsound.h"
@@ -225,13 +222,10 @@ TEST_F(WorkerTest, UnknownAndImpossibleStreamLengthsAreZero)
         if (header[5] & 0x04) // the last page: its end position grows by 2^50 samples
             header[6 + 6] = 0x04;
     });
-    const std::string pipe = dir.Path("pipe.ogg");
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    std::thread writer([&] { std::ofstream(pipe, std::ios::binary) << ReadFile(tone); });
-    nvPlay(pipe.c_str(), 2);
+    const PipeFile pipe(dir, "pipe.ogg", ReadFile(tone));
+    nvPlay(pipe.Path().c_str(), 2);
     nvPlay(absurd.c_str(), 3);
     library.Pass(); // opens the pipe, which lets the writer in
-    writer.join();
     for (BYTE bChannel = 2; bChannel <= 3; ++bChannel) {
         EXPECT_EQ(nvGetStreamLength(bChannel), 0) << int{bChannel};
         EXPECT_EQ(nvStreamFinished(bChannel), 0) << int{bChannel};
