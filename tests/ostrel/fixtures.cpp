@@ -97,6 +97,17 @@ std::string ReadFile(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+bool FileIsOpen(const std::string& path)
+{
+    const std::filesystem::path target = std::filesystem::canonical(path);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) == target)
+            return true;
+    }
+    return false;
+}
+
 namespace {
 
 void Put(std::string& out, uint32_t value, int bytes)

@@ -62,6 +62,9 @@ std::vector<int16_t> DecodeOgg(const std::string& path, long* plFailure = nullpt
 
 std::string ReadFile(const std::string& path);
 
+// Whether this process holds the file open (a source that was never destroyed does).
+bool FileIsOpen(const std::string& path);
+
 // Rewrites every Ogg page of a file with `edit`, which may change the header's fields and the body's
 // bytes (not their lengths); the page's checksum is then made right again.
 void EditOggPages(const std::string& path,

@@ -291,6 +291,35 @@ TEST(WorkerFailureTest, EachFailedCallIsReportedAndTheBufferGoesBackToThePool)
     }
 }
 
+// The quit flag (which nvDone raises) ends the worker in the next pass: every player is destroyed, its
+// buffer stopped and its file closed, and the flag is taken down to say so. A worker destroyed without
+// that pass (the library's own end) destroys its players all the same.
+TEST(WorkerQuitTest, PlayersAreDestroyedByTheQuitPassAndByTheWorkersEnd)
+{
+    const Sounds& sounds = SharedSounds();
+    for (bool bQuitPass : {true, false}) {
+        SCOPED_TRACE(bQuitPass ? "quit pass" : "worker's end");
+        {
+            SteppedLibrary library;
+            nvPlay(sounds.music.c_str(), 0);
+            nvPlay(sounds.speech.c_str(), 4);
+            library.Pass();
+            ASSERT_TRUE(library.Playing(0) && library.Playing(2));
+            if (bQuitPass) {
+                ostrel::TheLibrary().table.bQuit = 1;
+                library.Pass();
+                EXPECT_EQ(ostrel::TheLibrary().table.bQuit, 0);
+                EXPECT_FALSE(library.Playing(0));
+                EXPECT_FALSE(library.Playing(2));
+                EXPECT_FALSE(FileIsOpen(sounds.music));
+                EXPECT_FALSE(FileIsOpen(sounds.speech));
+            }
+        }
+        EXPECT_FALSE(FileIsOpen(sounds.music));
+        EXPECT_FALSE(FileIsOpen(sounds.speech));
+    }
+}
+
 TEST_F(WorkerTest, AFailedSourceIsReportedAndGivesUpOnlyItsChannel)
 {
     const std::string vanishing = MakeOgg(dir, "vanishing.ogg", 1.0, 1);
