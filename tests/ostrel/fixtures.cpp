@@ -166,7 +166,7 @@ void WriteWav(const std::string& path, const WavFile& wav)
 {
     const auto dataBytes = static_cast<uint32_t>(wav.samples.size() * 2);
     std::string fmt;
-    Put(fmt, 1, 2);
+    Put(fmt, wav.formatTag, 2);
     Put(fmt, static_cast<uint32_t>(wav.channels), 2);
     Put(fmt, wav.rate, 4);
     Put(fmt, wav.rate * static_cast<uint32_t>(wav.channels) * 2, 4);

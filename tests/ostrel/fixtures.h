@@ -81,6 +81,7 @@ struct WavFile {
     uint32_t fmtBytes = 16;         // 16 or 18 (then with an extra-size field of 0)
     std::vector<int16_t> samples;
     uint32_t claimedDataBytes = 0;  // the data chunk's size field when not 0, whatever the file holds
+    uint16_t formatTag = 1;         // PCM; the rest of the format is written as for PCM whatever the tag
 };
 void WriteWav(const std::string& path, const WavFile& wav);
 std::vector<int16_t> Ramp(std::size_t count);

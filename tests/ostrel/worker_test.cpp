@@ -145,6 +145,9 @@ TEST_F(WorkerTest, RefusedPlaysLeaveTheChannelIdleAndFinished)
     const std::string slow = MakeOgg(dir, "slow.ogg", 1.0, 1, 22050);
     const std::string unknown = dir.Path("theme.mp3");
     std::ofstream(unknown) << "x";
+    // Every field of the format but one is the mono pool buffer's.
+    const std::string floatTag = dir.Path("float.wav");
+    WriteWav(floatTag, {1, 44100, 16, Ramp(1000), 0, 3});
     struct Case {
         const char* what;
         std::vector<std::string> files; // channels 0, 1, ...: the last one is refused
@@ -152,6 +155,7 @@ TEST_F(WorkerTest, RefusedPlaysLeaveTheChannelIdleAndFinished)
     } cases[] = {
         {"third stereo stream", {sounds.music, sounds.music, sounds.music}, {"1"}},
         {"format of no pool buffer", {slow}, {"1"}},
+        {"format tag of no pool buffer", {floatTag}, {"1"}},
         {"unknown extension", {unknown}, {}},
     };
     for (const Case& c : cases) {
@@ -351,16 +355,31 @@ TEST_F(WorkerTest, ChannelsOutsideTheTableAndOverlongPathsAreRefused)
     EXPECT_EQ(nvStreamFinished(5), 1);
     EXPECT_EQ(nvGetStreamLength(255), 0);
 
+    // Paths of 300 and 260 characters (files that exist) are refused; one of 259 fits the record.
     const std::string overlong = dir.Path(std::string(300, 'a') + ".ogg");
+    const std::size_t padding = 259 - dir.Path(".ogg").size();
+    const std::string longest = dir.Path(std::string(padding, 'b') + ".ogg");
+    const std::string tooLong = dir.Path(std::string(padding + 1, 'b') + ".ogg");
+    ASSERT_EQ(longest.size(), 259u);
+    for (const std::string& path : {longest, tooLong})
+        std::ofstream(path, std::ios::binary) << ReadFile(sounds.speech);
     nvPlay(overlong.c_str(), 0);
+    nvPlay(tooLong.c_str(), 2);
     library.Pass();
     EXPECT_EQ(nvStreamFinished(0), 1);
+    EXPECT_EQ(nvStreamFinished(2), 1);
     for (DWORD i = 0; i < 5; ++i)
         EXPECT_FALSE(library.Playing(i));
     const auto reports = boxes.Reports();
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_THAT(reports[0].text, HasSubstr("is too long"));
-    EXPECT_EQ(reports[0].caption, "Ostrel Warning");
+    ASSERT_EQ(reports.size(), 2u);
+    for (const platform::Report& report : reports) {
+        EXPECT_THAT(report.text, HasSubstr("is too long"));
+        EXPECT_EQ(report.caption, "Ostrel Warning");
+    }
+    nvPlay(longest.c_str(), 2);
+    library.Pass();
+    EXPECT_EQ(nvStreamFinished(2), 0);
+    EXPECT_TRUE(library.Playing(2));
 }
 
 } // namespace
