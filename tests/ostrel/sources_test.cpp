@@ -171,6 +171,37 @@ TEST_F(SourceTest, ALoopThatCannotStartOverIsReportedAndTheSourceGivesUp)
     }
 }
 
+// Rewind starts either source over at its first sample, whether it was mid-way (with decoded sound
+// still pending) or at its end, whose flag it takes down.
+TEST_F(SourceTest, RewindStartsTheSourceOverAtItsFirstSample)
+{
+    const std::string wav = dir.Path("short.wav");
+    WriteWav(wav, {1, 44100, 16, Ramp(30000), 0});
+    struct Case {
+        std::unique_ptr<CSoundSource> source;
+        std::string path;
+        std::vector<int16_t> sound;
+    } cases[] = {
+        {std::make_unique<COggSource>(), sounds.blip, DecodeOgg(sounds.blip)},
+        {std::make_unique<CWavSource>(), wav, Ramp(30000)},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        CSoundSource& source = *c.source;
+        ASSERT_TRUE(source.Open(c.path.c_str()));
+        std::vector<int16_t> start(500);
+        source.Read(reinterpret_cast<BYTE*>(start.data()), 1000);
+        EXPECT_TRUE(source.Rewind());
+        std::vector<int16_t> all = ReadAll(source, 88200);
+        EXPECT_TRUE(std::equal(c.sound.begin(), c.sound.end(), all.begin()));
+        ASSERT_EQ(source.EndFlag(), 1);
+        EXPECT_TRUE(source.Rewind());
+        EXPECT_EQ(source.EndFlag(), 0);
+        all = ReadAll(source, 88200);
+        EXPECT_TRUE(std::equal(c.sound.begin(), c.sound.end(), all.begin()));
+    }
+}
+
 TEST_F(SourceTest, HolesInTheDataAreSkippedAndNeverCountedAsSound)
 {
     // Spoil a byte of the middle page: it fails its checksum and leaves a hole in the stream.
@@ -373,6 +404,7 @@ TEST_F(SourceTest, FilesThatDoNotOpenAreReportedAndNeverUsed)
 
         std::vector<int16_t> samples(1000, 7);
         DWORD dwReal = 99;
+        EXPECT_FALSE(c.source->Rewind());
         EXPECT_FALSE(c.source->Read(reinterpret_cast<BYTE*>(samples.data()), 2000, &dwReal));
         EXPECT_EQ(dwReal, 0u);
         EXPECT_EQ(c.source->EndFlag(), 1);
