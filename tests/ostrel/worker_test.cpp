@@ -51,9 +51,12 @@ TEST_F(WorkerTest, SetVolumeKeepsAPendingPlayWhichStartsAtThatLevelAndTheLevelOu
     EXPECT_EQ(nvGetStreamLength(0), 3);
     EXPECT_EQ(library.Volume(0), -1371);
 
-    nvFadeVolume(80, 0);
-    library.Pass();
-    EXPECT_EQ(library.Volume(0), ostrel::VolumeLevel(80));
+    for (int iPercent : {80, 99, 250}) {
+        const auto bPercent = static_cast<BYTE>(iPercent);
+        nvFadeVolume(bPercent, 0);
+        library.Pass();
+        EXPECT_EQ(library.Volume(0), ostrel::VolumeLevel(bPercent)) << int{bPercent};
+    }
 
     nvPlay(sounds.music.c_str(), 0);
     library.Pass();
