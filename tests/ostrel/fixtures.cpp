@@ -99,7 +99,7 @@ std::string ReadFile(const std::string& path)
 
 bool FileIsOpen(const std::string& path)
 {
-    const std::filesystem::path target = std::filesystem::canonical(path);
+    const std::filesystem::path target = std::filesystem::weakly_canonical(path);
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         std::error_code error;
         if (std::filesystem::read_symlink(entry.path(), error) == target)

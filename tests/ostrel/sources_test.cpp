@@ -397,6 +397,9 @@ TEST_F(SourceTest, FilesThatDoNotOpenAreReportedAndNeverUsed)
     for (Case& c : cases) {
         BoxCapture capture;
         EXPECT_FALSE(c.source->Open(c.path.c_str()));
+        EXPECT_EQ(c.source->EndFlag(), 1) << "closed, and nothing to play";
+        EXPECT_EQ(c.source->TotalTime(), 0.0);
+        EXPECT_FALSE(FileIsOpen(c.path));
         const auto reports = capture.Reports();
         ASSERT_EQ(reports.size(), 1u) << c.path;
         EXPECT_THAT(reports[0].text, HasSubstr(c.expression));
