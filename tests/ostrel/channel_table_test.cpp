@@ -1,6 +1,9 @@
 // The volume formula and the write-back of the worker's snapshot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "ostrel/channel_table.h"
 
 namespace {
@@ -46,6 +49,22 @@ TEST(ChannelTableTest, WriteBackKeepsWhatTheExportsWroteDuringThePass)
     EXPECT_EQ(live.aChannels[1].lVolume, -211);
     EXPECT_EQ(live.aChannels[2].bStopRequest, 1);
     EXPECT_EQ(live.bQuit, 1);
+}
+
+// The write-back stays inside the table: each table is followed by bytes that the worker's copy has
+// otherwise, as the worker's own copies and the library's other fields follow its tables.
+TEST(ChannelTableTest, WriteBackWritesNothingBeyondTheTable)
+{
+    struct Guarded {
+        ChannelTable table;
+        unsigned char after[sizeof(ChannelRecord)];
+    };
+    Guarded live{};
+    Guarded taken{};
+    Guarded worked{};
+    std::fill(std::begin(worked.after), std::end(worked.after), 0xA5);
+    MergeBack(live.table, taken.table, worked.table);
+    EXPECT_TRUE(std::all_of(std::begin(live.after), std::end(live.after), [](unsigned char c) { return c == 0; }));
 }
 
 } // namespace

@@ -73,8 +73,11 @@ TEST_F(ExportsTest, FiveStreamsPlayAtOnceAndDoneEndsThemAll)
         EXPECT_EQ(nvStreamFinished(bChannel), 0);
         EXPECT_TRUE(Playing(bChannel));
     }
+    ASSERT_TRUE(FileIsOpen(sounds.music));
     Done();
     EXPECT_EQ(m_pDevice->BufferCount(), 0u) << "every pool buffer stopped and released";
+    EXPECT_FALSE(FileIsOpen(sounds.music)) << "every player destroyed, with its source";
+    EXPECT_FALSE(FileIsOpen(sounds.speech));
     EXPECT_TRUE(boxes.Texts().empty());
 }
 

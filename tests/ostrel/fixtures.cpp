@@ -1,5 +1,7 @@
 #include "tests/ostrel/fixtures.h"
 
+#include <sys/stat.h>
+
 #include <vorbis/vorbisfile.h>
 
 #include <cmath>
@@ -26,6 +28,18 @@ TempDir::~TempDir()
 {
     std::error_code error;
     std::filesystem::remove_all(m_path, error);
+}
+
+PipeFile::PipeFile(const TempDir& dir, const std::string& name, const std::string& bytes) : m_path(dir.Path(name))
+{
+    if (mkfifo(m_path.c_str(), 0600) != 0)
+        throw std::runtime_error("cannot make the pipe " + m_path);
+    m_writer = std::thread([this, bytes] { std::ofstream(m_path, std::ios::binary) << bytes; });
+}
+
+PipeFile::~PipeFile()
+{
+    m_writer.join();
 }
 
 std::string MakeOgg(const TempDir& dir, const std::string& name, double seconds, int channels, long rate)
@@ -81,6 +95,17 @@ std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool FileIsOpen(const std::string& path)
+{
+    const std::filesystem::path target = std::filesystem::weakly_canonical(path);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) == target)
+            return true;
+    }
+    return false;
 }
 
 namespace {
@@ -141,7 +166,7 @@ void WriteWav(const std::string& path, const WavFile& wav)
 {
     const auto dataBytes = static_cast<uint32_t>(wav.samples.size() * 2);
     std::string fmt;
-    Put(fmt, 1, 2);
+    Put(fmt, wav.formatTag, 2);
     Put(fmt, static_cast<uint32_t>(wav.channels), 2);
     Put(fmt, wav.rate, 4);
     Put(fmt, wav.rate * static_cast<uint32_t>(wav.channels) * 2, 4);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/report.h"
@@ -25,6 +26,21 @@ public:
 
 private:
     std::string m_path;
+};
+
+// A named pipe that hands over the bytes of a file to the first reader: a stream that cannot seek. Its
+// writer waits for that reader, so the test must open the pipe once.
+class PipeFile {
+public:
+    PipeFile(const TempDir& dir, const std::string& name, const std::string& bytes);
+    ~PipeFile();
+    PipeFile(const PipeFile&) = delete;
+    PipeFile& operator=(const PipeFile&) = delete;
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+    std::thread m_writer;
 };
 
 // A 440 Hz tone (with a slow sweep, so that no two seconds are alike) encoded fast at low quality.
@@ -46,6 +62,9 @@ std::vector<int16_t> DecodeOgg(const std::string& path, long* plFailure = nullpt
 
 std::string ReadFile(const std::string& path);
 
+// Whether this process holds the file open (a source that was never destroyed does).
+bool FileIsOpen(const std::string& path);
+
 // Rewrites every Ogg page of a file with `edit`, which may change the header's fields and the body's
 // bytes (not their lengths); the page's checksum is then made right again.
 void EditOggPages(const std::string& path,
@@ -62,6 +81,7 @@ struct WavFile {
     uint32_t fmtBytes = 16;         // 16 or 18 (then with an extra-size field of 0)
     std::vector<int16_t> samples;
     uint32_t claimedDataBytes = 0;  // the data chunk's size field when not 0, whatever the file holds
+    uint16_t formatTag = 1;         // PCM; the rest of the format is written as for PCM whatever the tag
 };
 void WriteWav(const std::string& path, const WavFile& wav);
 std::vector<int16_t> Ramp(std::size_t count);

@@ -57,22 +57,33 @@ TEST_F(OutputTest, AShortStreamPlaysItsDataThenSilenceToTheEndOfTheHalfThenStops
 }
 
 // A stream longer than the two seconds queued at its start: the loop arrives before any refill meets
-// the end.
+// the end. Both sources, the WAV one reading its data chunk again from the file.
 TEST_F(OutputTest, TheLoopSeamIsSampleExact)
 {
-    const std::vector<int16_t> decoded = DecodeOgg(sounds.loop);
-    nvPlay(sounds.loop.c_str(), 1);
-    library.Pass();
-    nvCyclic(1, 1);
-    library.Pass(699);
-    ASSERT_EQ(played->size(), 700u * 441 * 2);
-    for (std::size_t at = 0; at < played->size(); at += decoded.size()) {
-        const std::size_t count = std::min(decoded.size(), played->size() - at);
-        ASSERT_TRUE(std::equal(decoded.begin(), decoded.begin() + static_cast<long>(count),
-                               played->begin() + static_cast<long>(at)))
-            << "turn " << at / decoded.size();
+    const std::string wav = dir.Path("loop.wav");
+    WriteWav(wav, {2, 44100, 16, Ramp(2 * 110250), 0});
+    struct Case {
+        std::string path;
+        std::vector<int16_t> sound;
+    } cases[] = {{sounds.loop, DecodeOgg(sounds.loop)}, {wav, Ramp(2 * 110250)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        played->clear();
+        nvPlay(c.path.c_str(), 1);
+        library.Pass();
+        nvCyclic(1, 1);
+        library.Pass(699);
+        ASSERT_EQ(played->size(), 700u * 441 * 2);
+        for (std::size_t at = 0; at < played->size(); at += c.sound.size()) {
+            const std::size_t count = std::min(c.sound.size(), played->size() - at);
+            ASSERT_TRUE(std::equal(c.sound.begin(), c.sound.begin() + static_cast<long>(count),
+                                   played->begin() + static_cast<long>(at)))
+                << "turn " << at / c.sound.size();
+        }
+        EXPECT_EQ(nvStreamFinished(1), 0);
+        nvStop(1);
+        library.Pass(40);
     }
-    EXPECT_EQ(nvStreamFinished(1), 0);
 }
 
 // A one-second stream has met its end before a loop request right after the play arrives: the second

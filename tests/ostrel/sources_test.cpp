@@ -133,6 +133,75 @@ TEST_F(SourceTest, SettingTheLoopAfterTheEndStartsTheStreamAgain)
     EXPECT_EQ(source.EndFlag(), 1) << "the end flag stays raised";
 }
 
+// A loop needs the decoder back at the first sample, and sound there: a stream that cannot seek (a pipe)
+// and one without a single sample are reported at their end and given up, after the sound they had.
+TEST_F(SourceTest, ALoopThatCannotStartOverIsReportedAndTheSourceGivesUp)
+{
+    const std::string empty = MakeOgg(dir, "empty.ogg", 0.0, 1);
+    const PipeFile pipe(dir, "pipe.ogg", ReadFile(sounds.blip));
+    struct Case {
+        std::string path;
+        std::vector<int16_t> sound;
+        const char* expression;
+    } cases[] = {
+        {pipe.Path(), DecodeOgg(sounds.blip), "ov_pcm_seek(&m_ovFile,0)==0"},
+        {empty, {}, "bytes_read!=0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        BoxCapture capture;
+        COggSource source;
+        ASSERT_TRUE(source.Open(c.path.c_str()));
+        source.SetLoop(1);
+        std::vector<int16_t> second(44100, 1);
+        DWORD dwReal = 99;
+        EXPECT_FALSE(source.Read(reinterpret_cast<BYTE*>(second.data()), 88200, &dwReal));
+        EXPECT_EQ(dwReal, c.sound.size() * 2);
+        EXPECT_TRUE(std::equal(c.sound.begin(), c.sound.end(), second.begin()));
+        EXPECT_TRUE(std::all_of(second.begin() + static_cast<long>(c.sound.size()), second.end(),
+                                [](int16_t s) { return s == 0; }));
+        EXPECT_EQ(source.EndFlag(), 1);
+        const auto texts = capture.Texts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_THAT(texts[0], HasSubstr(std::string("Assertion failed: ") + c.expression));
+
+        EXPECT_FALSE(source.Read(reinterpret_cast<BYTE*>(second.data()), 88200, &dwReal)) << "closed for good";
+        EXPECT_EQ(dwReal, 0u);
+        EXPECT_EQ(capture.Texts().size(), 1u);
+    }
+}
+
+// Rewind starts either source over at its first sample, whether it was mid-way (with decoded sound
+// still pending) or at its end, whose flag it takes down.
+TEST_F(SourceTest, RewindStartsTheSourceOverAtItsFirstSample)
+{
+    const std::string wav = dir.Path("short.wav");
+    WriteWav(wav, {1, 44100, 16, Ramp(30000), 0});
+    struct Case {
+        std::unique_ptr<CSoundSource> source;
+        std::string path;
+        std::vector<int16_t> sound;
+    } cases[] = {
+        {std::make_unique<COggSource>(), sounds.blip, DecodeOgg(sounds.blip)},
+        {std::make_unique<CWavSource>(), wav, Ramp(30000)},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        CSoundSource& source = *c.source;
+        ASSERT_TRUE(source.Open(c.path.c_str()));
+        std::vector<int16_t> start(500);
+        source.Read(reinterpret_cast<BYTE*>(start.data()), 1000);
+        EXPECT_TRUE(source.Rewind());
+        std::vector<int16_t> all = ReadAll(source, 88200);
+        EXPECT_TRUE(std::equal(c.sound.begin(), c.sound.end(), all.begin()));
+        ASSERT_EQ(source.EndFlag(), 1);
+        EXPECT_TRUE(source.Rewind());
+        EXPECT_EQ(source.EndFlag(), 0);
+        all = ReadAll(source, 88200);
+        EXPECT_TRUE(std::equal(c.sound.begin(), c.sound.end(), all.begin()));
+    }
+}
+
 TEST_F(SourceTest, HolesInTheDataAreSkippedAndNeverCountedAsSound)
 {
     // Spoil a byte of the middle page: it fails its checksum and leaves a hole in the stream.
@@ -328,6 +397,9 @@ TEST_F(SourceTest, FilesThatDoNotOpenAreReportedAndNeverUsed)
     for (Case& c : cases) {
         BoxCapture capture;
         EXPECT_FALSE(c.source->Open(c.path.c_str()));
+        EXPECT_EQ(c.source->EndFlag(), 1) << "closed, and nothing to play";
+        EXPECT_EQ(c.source->TotalTime(), 0.0);
+        EXPECT_FALSE(FileIsOpen(c.path));
         const auto reports = capture.Reports();
         ASSERT_EQ(reports.size(), 1u) << c.path;
         EXPECT_THAT(reports[0].text, HasSubstr(c.expression));
@@ -335,6 +407,7 @@ TEST_F(SourceTest, FilesThatDoNotOpenAreReportedAndNeverUsed)
 
         std::vector<int16_t> samples(1000, 7);
         DWORD dwReal = 99;
+        EXPECT_FALSE(c.source->Rewind());
         EXPECT_FALSE(c.source->Read(reinterpret_cast<BYTE*>(samples.data()), 2000, &dwReal));
         EXPECT_EQ(dwReal, 0u);
         EXPECT_EQ(c.source->EndFlag(), 1);

@@ -3,11 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <fstream>
-#include <thread>
 
 #include "ostrel/channel_table.h"
 #include "tests/ostrel/failing_dsound.h"
@@ -54,9 +51,12 @@ TEST_F(WorkerTest, SetVolumeKeepsAPendingPlayWhichStartsAtThatLevelAndTheLevelOu
     EXPECT_EQ(nvGetStreamLength(0), 3);
     EXPECT_EQ(library.Volume(0), -1371);
 
-    nvFadeVolume(80, 0);
-    library.Pass();
-    EXPECT_EQ(library.Volume(0), ostrel::VolumeLevel(80));
+    for (int iPercent : {80, 99, 250}) {
+        const auto bPercent = static_cast<BYTE>(iPercent);
+        nvFadeVolume(bPercent, 0);
+        library.Pass();
+        EXPECT_EQ(library.Volume(0), ostrel::VolumeLevel(bPercent)) << int{bPercent};
+    }
 
     nvPlay(sounds.music.c_str(), 0);
     library.Pass();
@@ -148,6 +148,9 @@ TEST_F(WorkerTest, RefusedPlaysLeaveTheChannelIdleAndFinished)
     const std::string slow = MakeOgg(dir, "slow.ogg", 1.0, 1, 22050);
     const std::string unknown = dir.Path("theme.mp3");
     std::ofstream(unknown) << "x";
+    // Every field of the format but one is the mono pool buffer's.
+    const std::string floatTag = dir.Path("float.wav");
+    WriteWav(floatTag, {1, 44100, 16, Ramp(1000), 0, 3});
     struct Case {
         const char* what;
         std::vector<std::string> files; // channels 0, 1, ...: the last one is refused
@@ -155,6 +158,7 @@ TEST_F(WorkerTest, RefusedPlaysLeaveTheChannelIdleAndFinished)
     } cases[] = {
         {"third stereo stream", {sounds.music, sounds.music, sounds.music}, {"1"}},
         {"format of no pool buffer", {slow}, {"1"}},
+        {"format tag of no pool buffer", {floatTag}, {"1"}},
         {"unknown extension", {unknown}, {}},
     };
     for (const Case& c : cases) {
@@ -225,13 +229,10 @@ TEST_F(WorkerTest, UnknownAndImpossibleStreamLengthsAreZero)
         if (header[5] & 0x04) // the last page: its end position grows by 2^50 samples
             header[6 + 6] = 0x04;
     });
-    const std::string pipe = dir.Path("pipe.ogg");
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    std::thread writer([&] { std::ofstream(pipe, std::ios::binary) << ReadFile(tone); });
-    nvPlay(pipe.c_str(), 2);
+    const PipeFile pipe(dir, "pipe.ogg", ReadFile(tone));
+    nvPlay(pipe.Path().c_str(), 2);
     nvPlay(absurd.c_str(), 3);
     library.Pass(); // opens the pipe, which lets the writer in
-    writer.join();
     for (BYTE bChannel = 2; bChannel <= 3; ++bChannel) {
         EXPECT_EQ(nvGetStreamLength(bChannel), 0) << int{bChannel};
         EXPECT_EQ(nvStreamFinished(bChannel), 0) << int{bChannel};
@@ -297,6 +298,35 @@ TEST(WorkerFailureTest, EachFailedCallIsReportedAndTheBufferGoesBackToThePool)
     }
 }
 
+// The quit flag (which nvDone raises) ends the worker in the next pass: every player is destroyed, its
+// buffer stopped and its file closed, and the flag is taken down to say so. A worker destroyed without
+// that pass (the library's own end) destroys its players all the same.
+TEST(WorkerQuitTest, PlayersAreDestroyedByTheQuitPassAndByTheWorkersEnd)
+{
+    const Sounds& sounds = SharedSounds();
+    for (bool bQuitPass : {true, false}) {
+        SCOPED_TRACE(bQuitPass ? "quit pass" : "worker's end");
+        {
+            SteppedLibrary library;
+            nvPlay(sounds.music.c_str(), 0);
+            nvPlay(sounds.speech.c_str(), 4);
+            library.Pass();
+            ASSERT_TRUE(library.Playing(0) && library.Playing(2));
+            if (bQuitPass) {
+                ostrel::TheLibrary().table.bQuit = 1;
+                library.Pass();
+                EXPECT_EQ(ostrel::TheLibrary().table.bQuit, 0);
+                EXPECT_FALSE(library.Playing(0));
+                EXPECT_FALSE(library.Playing(2));
+                EXPECT_FALSE(FileIsOpen(sounds.music));
+                EXPECT_FALSE(FileIsOpen(sounds.speech));
+            }
+        }
+        EXPECT_FALSE(FileIsOpen(sounds.music));
+        EXPECT_FALSE(FileIsOpen(sounds.speech));
+    }
+}
+
 TEST_F(WorkerTest, AFailedSourceIsReportedAndGivesUpOnlyItsChannel)
 {
     const std::string vanishing = MakeOgg(dir, "vanishing.ogg", 1.0, 1);
@@ -328,16 +358,31 @@ TEST_F(WorkerTest, ChannelsOutsideTheTableAndOverlongPathsAreRefused)
     EXPECT_EQ(nvStreamFinished(5), 1);
     EXPECT_EQ(nvGetStreamLength(255), 0);
 
+    // Paths of 300 and 260 characters (files that exist) are refused; one of 259 fits the record.
     const std::string overlong = dir.Path(std::string(300, 'a') + ".ogg");
+    const std::size_t padding = 259 - dir.Path(".ogg").size();
+    const std::string longest = dir.Path(std::string(padding, 'b') + ".ogg");
+    const std::string tooLong = dir.Path(std::string(padding + 1, 'b') + ".ogg");
+    ASSERT_EQ(longest.size(), 259u);
+    for (const std::string& path : {longest, tooLong})
+        std::ofstream(path, std::ios::binary) << ReadFile(sounds.speech);
     nvPlay(overlong.c_str(), 0);
+    nvPlay(tooLong.c_str(), 2);
     library.Pass();
     EXPECT_EQ(nvStreamFinished(0), 1);
+    EXPECT_EQ(nvStreamFinished(2), 1);
     for (DWORD i = 0; i < 5; ++i)
         EXPECT_FALSE(library.Playing(i));
     const auto reports = boxes.Reports();
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_THAT(reports[0].text, HasSubstr("is too long"));
-    EXPECT_EQ(reports[0].caption, "Ostrel Warning");
+    ASSERT_EQ(reports.size(), 2u);
+    for (const platform::Report& report : reports) {
+        EXPECT_THAT(report.text, HasSubstr("is too long"));
+        EXPECT_EQ(report.caption, "Ostrel Warning");
+    }
+    nvPlay(longest.c_str(), 2);
+    library.Pass();
+    EXPECT_EQ(nvStreamFinished(2), 0);
+    EXPECT_TRUE(library.Playing(2));
 }
 
 } // namespace
