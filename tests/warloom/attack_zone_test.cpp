@@ -163,6 +163,35 @@ TEST_F(AttackZoneTest, ArrivedUnitsMarkTimeOnADrawOfZeroOthersAreSentAgain)
     EXPECT_EQ(world.journal.count("random(300)"), 1u);
 }
 
+// The pair straddles node 1: on its own the first unit would head for node 2, but it stands within 300 of
+// the unit that searched just before it and takes that unit's node.
+TEST_F(AttackZoneTest, UnitsStandingCloseTogetherShareOneRouteSearch)
+{
+    pARRAY route = nodes({{0, 0}, {1000, 0}, {2000, 0}, {3000, 0}});
+    unitsAt({{1100, 0}, {900, 0}});
+    call("ACF_AttackZone01", Args(world).group("Object", world.groupByName("Wave")).array("arryNode", route));
+    world.journal.clear();
+    world.Tick();
+    EXPECT_EQ(sends(), (std::vector<std::string>{send(route, 1, 1, 0), send(route, 2, 1, 2), send(route, 3, 1, 2),
+                                                 send(route, 1, 0, 0), send(route, 2, 0, 2), send(route, 3, 0, 2)}));
+}
+
+// A unit counts as arrived within 300 of the node, or within the node's radius when that is larger.
+TEST_F(AttackZoneTest, TheDestinationsRadiusWidensWhatCountsAsArrived)
+{
+    for (const int32_t radius : {100, 500}) {
+        const std::string name = "R" + std::to_string(radius);
+        const int32_t target = world.addNode(3000, 0, radius);
+        call("ACF_AttackZone00", Args(world).group("Object", unitsAt({{3400, 0}}, name)).node("destNode", target));
+    }
+    world.random.queue({1});
+    world.journal.clear();
+    world.Tick();
+    EXPECT_EQ(world.journal.count("R100.SendID("), 1u);
+    EXPECT_EQ(world.journal.count("R500.SendID("), 0u) << "400 from a node of radius 500 is there";
+    EXPECT_EQ(world.journal.count("random(300)"), 1u);
+}
+
 TEST_F(AttackZoneTest, ABadRouteReordersEveryUpdateWithoutAttackOrders)
 {
     pARRAY route = nodes({{0, 0}, {1000, 0}, {2000, 0}});

@@ -91,6 +91,18 @@ TEST_F(DialogTest, SkippingDuringSpeechStopsItAndTheNextLineWaitsTheDelayOnceMor
     EXPECT_EQ(nextChange(), 2500 + 500 + 100 + 500 + 100);
 }
 
+TEST_F(DialogTest, ACentreRequestScrollsToTheSpeakerOnce)
+{
+    start(lines({{3, ""}}));
+    world.Tick();
+    world.clouds.centreRequested = true;
+    world.Tick();
+    EXPECT_EQ((std::vector<int32_t>{world.cameraX, world.cameraY}), (std::vector<int32_t>{305, 300}));
+    EXPECT_FALSE(world.clouds.centreRequested);
+    world.Tick();
+    EXPECT_EQ(world.journal.count("ScrollToPositionOnMap"), 1u) << "the request is answered once";
+}
+
 TEST_F(DialogTest, PausedConversationsAdvanceOnlyOnSkip)
 {
     start(lines({{1, ""}, {1, ""}}), "done", true);

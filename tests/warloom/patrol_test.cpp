@@ -100,8 +100,10 @@ TEST_F(PatrolTest, FightsAroundTheWatchPointAndResumesTheCircuit)
 {
     pSMARTOBJECT patrol = patrolAt(3, 900, 0);
     const int32_t enemy = world.addUnit({2, 1, 1100, 200});
+    world.journal.clear();
     world.Tick();
     EXPECT_EQ(stateOf(patrol), "ST_ATTACK");
+    EXPECT_EQ(world.journal.count("Patrol.ClearOrders("), 1u) << "the walk is called off on leaving the circuit";
     const auto fills = world.journal.matching("AddEnemyUnitsInZone");
     ASSERT_FALSE(fills.empty());
     EXPECT_NE(fills[0].find("(0, 910, 0, 700, false)"), std::string::npos) << fills[0] << ": radius + 2 iAddR";
