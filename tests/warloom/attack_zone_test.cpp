@@ -58,6 +58,8 @@ TEST_F(AttackZoneTest, DefaultsAndTheKindOfWay)
     EXPECT_EQ((std::vector<int32_t>{r.getINT("wayType"), r.getINT("maxD")}), (std::vector<int32_t>{1, 1431}))
         << "the closing leg of the loop is the longest";
     EXPECT_TRUE(world.journal.contains("OnRoute.setDestDelta(64)"));
+    EXPECT_EQ(call("ACF_AttackZone01", routeScript), 1) << "bound already";
+    EXPECT_EQ(call("ACF_AttackZone01", Args(world).group("Object", world.addGroup("Nobody01"))), 0);
 
     const int32_t bare = unitsAt({{0, 0}}, "Bare");
     EXPECT_EQ(call("ACF_AttackZone00", Args(world).group("Object", bare)), 1);
@@ -85,6 +87,37 @@ TEST_F(AttackZoneTest, FullReorderingEveryWaitUpdatesAndEarlierForIdleUnits)
     world.Tick();
     EXPECT_EQ(world.journal.matching("AttackUseIDS"), std::vector<std::string>{"Wave.AttackUseIDS(0, false, 0)"});
     EXPECT_EQ(machineOf(wave, "FSM_AttackZone00").getPARAMS().getINT("tick"), 3) << "tick starts again from wait";
+    EXPECT_EQ(world.unhandled, std::vector<std::string>{});
+}
+
+TEST_F(AttackZoneTest, TheLongestLegCoversEveryLegOfTheRoute)
+{
+    struct Case {
+        const char* what;
+        Points points;
+        int32_t longest;
+    };
+    const std::vector<Case> cases = {
+        {"the last leg longest", {{0, 0}, {100, 0}, {1100, 0}}, 1000},
+        {"a single node", {{500, 500}}, 0},
+    };
+    for (const Case& c : cases) {
+        const int32_t wave = unitsAt({{0, 0}}, c.what);
+        call("ACF_AttackZone01", Args(world).group("Object", wave).array("arryNode", nodes(c.points)));
+        EXPECT_EQ(machineOf(wave, "FSM_AttackZone00").getPARAMS().getINT("maxD"), c.longest) << c.what;
+    }
+}
+
+TEST_F(AttackZoneTest, UnitsMovingOrFightingAreLeftToTheirOrders)
+{
+    pARRAY route = nodes({{0, 0}, {1000, 0}, {2000, 0}});
+    const int32_t wave = unitsAt({{-100, 0}, {-100, 1000}, {-100, 2000}});
+    world.giveOrder(members(wave)[1], {sim::kOrderMove, 9999, 9999, -1});
+    world.giveOrder(members(wave)[2], {sim::kOrderAttack, 0, 0, -1});
+    call("ACF_AttackZone01", Args(world).group("Object", wave).array("arryNode", route));
+    world.journal.clear();
+    world.Tick();
+    EXPECT_EQ(sends(), (std::vector<std::string>{send(route, 0, 0, 0), send(route, 1, 0, 2), send(route, 2, 0, 2)}));
 }
 
 TEST_F(AttackZoneTest, ALiveWaitChangesThePeriodFromTheNextReordering)

@@ -1,5 +1,6 @@
 // Guard, ambush and the multi-zone ambush, through the binders' declared names and a ticking engine.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,8 +66,12 @@ TEST_F(GuardTest, FightsAnEnemyInReachAndWalksBackToEverySpot)
     EXPECT_EQ(tickUntil(guard(), "ST_BACK"), (States{"ST_IDLE", "ST_ATTACK", "ST_BACK"}));
     EXPECT_FALSE(world.unit(raider)->alive);
     EXPECT_TRUE(world.journal.contains("Guards.AttackUseNearest("));
+    EXPECT_TRUE(world.journal.contains("AddEnemyUnitsInZone(0, node 0, 1000, false)")) << "R + 2 iAddR";
     EXPECT_TRUE(world.journal.contains("Guards.Send(node 0, 512, 0)"));
-    EXPECT_EQ(world.journal.count("Guards.SendID("), 3u);
+    const auto spots = world.journal.matching("Guards.SendID(");
+    ASSERT_EQ(spots.size(), 3u);
+    for (const std::string& spot : spots)
+        EXPECT_NE(spot.find(", 0, false)"), std::string::npos) << spot;
     EXPECT_EQ(tickUntil(guard(), "ST_IDLE"), (States{"ST_BACK", "ST_IDLE"}));
     for (std::size_t i = 0; i < 3; ++i) {
         const sim::Unit& unit = *world.unit(members(guards)[i]);
@@ -74,6 +79,40 @@ TEST_F(GuardTest, FightsAnEnemyInReachAndWalksBackToEverySpot)
                   (std::vector<int32_t>{1000 + 40 * static_cast<int32_t>(i), 1000, 64 * static_cast<int32_t>(i)}));
     }
     EXPECT_FALSE(world.unitSet(guards)->underAttack);
+    EXPECT_EQ(world.unhandled, std::vector<std::string>{});
+}
+
+// EnemyGroup is built again only when its size matches neither count of enemies around the post (or
+// units stand idle), and an attack order follows only when that brought in someone new.
+TEST_F(GuardTest, TheFightRefreshesItsEnemiesOnlyWhenTheCountsDisagree)
+{
+    world.unitsMove = false;
+    call("ACF_GuardZone01", guardArgs(guards).integer("MarkDelay", -1));
+    const int32_t first = enemyAt(1300, 1000, true);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool refilled;
+        bool attacked;
+    };
+    const std::vector<Step> steps = {
+        {"a fighter in the post", [] {}, true, true},
+        {"nothing new", [] {}, false, false},
+        {"an idle enemy beside the post: the fighters' count still matches", [&] { enemyAt(1040, 2000, false); },
+         false, false},
+        {"the fighter stops: neither count matches", [&] { world.unit(first)->orders.clear(); }, true, true},
+        {"nothing new, though only the count of all matches", [] {}, false, false},
+        {"a hidden fighter, whom the fill cannot see", [&] { world.unit(enemyAt(1040, 0, true))->hidden = true; }, true,
+         false},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        world.journal.clear();
+        world.Tick();
+        EXPECT_EQ(stateOf(guard()), "ST_ATTACK") << step.what;
+        EXPECT_EQ(world.journal.contains("AddEnemyUnitsInZone"), step.refilled) << step.what;
+        EXPECT_EQ(world.journal.contains("Guards.AttackUseNearest("), step.attacked) << step.what;
+    }
 }
 
 TEST_F(GuardTest, WhatCallsTheGuardOutDependsOnZoneMode)
@@ -218,6 +257,7 @@ TEST_F(GuardTest, ASecuredGroupUnderAttackCallsTheGuardOutAndIsClearedAfterwards
     world.unitSet(ward)->underAttack = true;
     EXPECT_EQ(tickUntil(guard(), "ST_BACK", 5), (States{"ST_IDLE", "ST_ATTACK", "ST_BACK"}));
     EXPECT_FALSE(world.unitSet(ward)->underAttack);
+    EXPECT_FALSE(world.journal.contains("AttackUseNearest")) << "no enemy to attack";
 }
 
 TEST_F(GuardTest, BindingAgainKeepsTheMachineAndAnotherKindReplacesIt)
@@ -225,12 +265,14 @@ TEST_F(GuardTest, BindingAgainKeepsTheMachineAndAnotherKindReplacesIt)
     call("ACF_GuardZone00", guardArgs(guards).integer("R", 300));
     const pSMARTOBJECT first = guard();
     vars().getINT("iAddR") = 77;
+    world.unitSet(guards)->aiGuard = 0;
     world.journal.clear();
     EXPECT_EQ(call("ACF_GuardZone00", guardArgs(guards).integer("R", 900)), 1);
     EXPECT_EQ(guard().id(), first.id());
     EXPECT_EQ(vars().getINT("iAddR"), 77);
     EXPECT_EQ(vars().getNODE("GuardNode").getR(), 300);
     EXPECT_FALSE(world.journal.contains("GET_SO"));
+    EXPECT_EQ(world.unitSet(guards)->aiGuard, 1) << "the guard flag is switched on all the same";
 
     pARRAY route = nodes({{0, 0}, {2000, 0}});
     EXPECT_EQ(call("ACF_PatrolZone00", Args(world).group("Object", guards).array("arrNode", route)), 1);
@@ -302,6 +344,9 @@ TEST_F(GuardTest, AnAmbushHoldsTheScriptsNodeInZoneModeWithoutMarkingTime)
     EXPECT_TRUE(v.getBOOL("bGuardZone"));
     EXPECT_EQ(v.getINT("MarkDelay"), -1);
     EXPECT_EQ(world.unitSet(guards)->aiGuard, 0) << "zone mode switches the guard flag off when idle";
+    for (int32_t gid : members(guards))
+        world.killUnit(gid);
+    EXPECT_EQ(world.send(ambush.id(), "MSG_UPDATE"), 0);
 }
 
 TEST_F(GuardTest, TheSupervisorSwapsGuardAndAmbushThroughTheInstanceName)
@@ -319,6 +364,7 @@ TEST_F(GuardTest, TheSupervisorSwapsGuardAndAmbushThroughTheInstanceName)
     pSMARTOBJECT inner = GameInterface::FindSObyName(v.getSTR("soName").pchar());
     EXPECT_EQ(std::string(inner.getName()).rfind("FSM_GUARD", 0), 0u);
     EXPECT_EQ(inner.getPARAMS().getNODE("GuardNode").getR(), 400);
+    EXPECT_FALSE(inner.getPARAMS().getBOOL("bNewPos")) << "the spots, once recorded, are kept";
 
     const int32_t intruder = enemyAt(1000, 3100, false);
     world.Tick();
@@ -334,6 +380,7 @@ TEST_F(GuardTest, TheSupervisorSwapsGuardAndAmbushThroughTheInstanceName)
     EXPECT_EQ(std::string(newGuard.getName()).rfind("FSM_GUARD", 0), 0u);
     EXPECT_NE(newGuard.id(), inner.id());
     EXPECT_TRUE(GameInterface::CheckObjectFSM("Guards", "FSM_AmbushMultyZone"));
+    EXPECT_EQ(world.unhandled, std::vector<std::string>{});
 
     EXPECT_EQ(call("ACF_AmbushMultyZone", Args(world).group("Object", squad("Unwatched", 0, 1)).integer("R", 1)), 0);
 }
@@ -440,6 +487,7 @@ TEST_F(MultiZoneTest, ALongSceneOfSwapsKeepsTheSmartObjectsFew)
     }
     EXPECT_GE(beaten, 10) << "the swaps did happen";
     EXPECT_LE(mostSmartObjects, 3u) << "supervisor, its guard or ambush, and the rover's machine";
+    EXPECT_EQ(world.unhandled, std::vector<std::string>{});
     EXPECT_TRUE(GameInterface::CheckObjectFSM("Guards", "FSM_AmbushMultyZone"));
 }
 

@@ -87,6 +87,19 @@ TEST_F(PatrolTest, OrdersNameTheReachedNodeOnceMoreThenTheNext)
     EXPECT_EQ(v.getINT("iNID"), 2);
 }
 
+// The group's centre lies on node 1's rim (radius 150), its wings beyond it: reached all the same.
+TEST_F(PatrolTest, AGroupWhoseCentreIsWithinTheNodesRadiusHasReachedIt)
+{
+    group = world.addGroup("Spread", {world.addUnit({1, 0, 1800, -150}), world.addUnit({1, 0, 2000, -150}),
+                                      world.addUnit({1, 0, 2200, -150})});
+    world.unitsMove = false;
+    call("ACF_PatrolZone00", Args(world).group("Object", group).array("arrNode", route));
+    pParamList v = machineOf(group, "FSM_PATROL").getPARAMS();
+    ASSERT_EQ(v.getINT("iNID"), 1);
+    world.Tick();
+    EXPECT_EQ(v.getINT("iNID"), 2);
+}
+
 TEST_F(PatrolTest, TheCircuitGoesOnFromNodeZeroAfterTheLast)
 {
     pSMARTOBJECT patrol = patrolAt(1, -50, 2100);
@@ -110,8 +123,11 @@ TEST_F(PatrolTest, FightsAroundTheWatchPointAndResumesTheCircuit)
     EXPECT_TRUE(world.journal.contains("Patrol.AttackUseNearest("));
 
     world.unit(enemy)->x = 1550;  // beyond radius + iAddR, still inside radius + 2 iAddR
+    world.journal.clear();
     world.Tick();
     EXPECT_EQ(stateOf(patrol), "ST_IDLE");
+    EXPECT_EQ(world.journal.count("Patrol.ClearOrders("), 1u) << "the circuit starts afresh";
+    EXPECT_EQ(world.unhandled, std::vector<std::string>{});
     EXPECT_TRUE(world.journal.contains("Patrol.setUnderAttack(false)"));
 }
 

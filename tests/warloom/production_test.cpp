@@ -80,6 +80,7 @@ TEST_F(ProductionTest, OrderedBatchIsBuiltCollectedAndHandedToTheNewNation)
     EXPECT_TRUE(world.attackForces.empty());
     EXPECT_TRUE(members(so.getPARAMS().getGROUP("gGroup").id()).empty());
     EXPECT_TRUE(unitsOfType(8).empty());
+    EXPECT_EQ(world.unhandled, std::vector<std::string>{});
 }
 
 TEST_F(ProductionTest, WithoutANewNationTheBatchGoesToTheOwnersAttackers)
@@ -138,6 +139,7 @@ TEST_F(VillageTest, ABuyerWithExactlyThePriceGetsBatchAfterBatch)
     ASSERT_EQ(world.attackForces.size(), 2u) << "a second batch after the wait";
     EXPECT_EQ(world.attackForces[1].nation, 1);
     EXPECT_EQ(world.attackForces[1].units.size(), 4u) << "the batch group keeps earlier batches";
+    EXPECT_EQ(world.unhandled, std::vector<std::string>{});
 }
 
 TEST_F(VillageTest, ABuyerShortOfThePriceIsRefusedAndNotCharged)
@@ -224,6 +226,7 @@ TEST_P(Produce02CommandTest, AnOrdinaryBatchIsHandedOnTheCommandsWay)
     EXPECT_EQ(world.journal.matching(".Produce("),
               (std::vector<std::string>{"Barracks.Produce(7, 2)", "Barracks.Produce(8, 1)"}))
         << "an unpaired last entry is ignored";
+    EXPECT_EQ(world.unhandled, std::vector<std::string>{});
     EXPECT_EQ(call(c.binder, binding(c.command)), 1) << "bound already";
 }
 

@@ -80,6 +80,7 @@ TEST_F(SaboteurTest, ClearsEveryEnemyNearTheAreaThenForgetsIt)
         EXPECT_FALSE(world.unit(defender)->alive);
     EXPECT_EQ(stateOf(so), "ST_GLOBAL");
     EXPECT_EQ(areaVar(so), -1);
+    EXPECT_EQ(world.unhandled, std::vector<std::string>{});
 }
 
 // Enemies left near the area but out of reach end the clearing all the same; the area is forgotten on
