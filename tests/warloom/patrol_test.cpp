@@ -42,6 +42,7 @@ TEST_F(PatrolTest, StartsWithAWatchPointOfRadius500OnTheRoute)
         << "moved onto the leg beside the group";
     EXPECT_EQ(v.getINT("iNID"), 1);
     EXPECT_EQ(world.unitSet(group)->aiGuard, 1);
+    EXPECT_EQ(call("ACF_PatrolZone00", Args(world).group("Object", world.addGroup("Empty")).array("arrNode", route)), 0);
 }
 
 TEST_F(PatrolTest, MovesOnWhenEightyPercentStandIdle)
@@ -121,6 +122,8 @@ TEST_F(PatrolTest, FightsAroundTheWatchPointAndResumesTheCircuit)
     ASSERT_FALSE(fills.empty());
     EXPECT_NE(fills[0].find("(0, 910, 0, 700, false)"), std::string::npos) << fills[0] << ": radius + 2 iAddR";
     EXPECT_TRUE(world.journal.contains("Patrol.AttackUseNearest("));
+    world.Tick();
+    EXPECT_EQ(stateOf(patrol), "ST_ATTACK") << "while the enemy stays";
 
     world.unit(enemy)->x = 1550;  // beyond radius + iAddR, still inside radius + 2 iAddR
     world.journal.clear();

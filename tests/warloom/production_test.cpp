@@ -91,6 +91,9 @@ TEST_F(ProductionTest, WithoutANewNationTheBatchGoesToTheOwnersAttackers)
     tickUntil(so, "ST_IDLE");
     ASSERT_EQ(world.attackForces.size(), 1u);
     EXPECT_EQ(world.attackForces[0].nation, 6);
+    const auto handed = world.journal.matching("AddTomahawksAttackers(");
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_NE(handed[0].find(", 6, true, 0, 0, 0)"), std::string::npos) << handed[0];
     EXPECT_EQ(world.unit(unitsOfType(7)[0])->nationMask, 1 << 6);
 }
 
@@ -222,6 +225,8 @@ TEST_P(Produce02CommandTest, AnOrdinaryBatchIsHandedOnTheCommandsWay)
          ++i)
         world.Tick();
     EXPECT_EQ(world.attackForces.size(), c.attackForces);
+    for (const std::string& handed : world.journal.matching("AddTomahawksAttackers("))
+        EXPECT_NE(handed.find(", 3, true, 0, 0, 0)"), std::string::npos) << handed;
     EXPECT_EQ(members(destination).size(), c.inDestination);
     EXPECT_EQ(world.journal.matching(".Produce("),
               (std::vector<std::string>{"Barracks.Produce(7, 2)", "Barracks.Produce(8, 1)"}))
