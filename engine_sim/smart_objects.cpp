@@ -57,8 +57,11 @@ int32_t World::send(int32_t smartObject, const std::string& message, int32_t par
     ++m_deliveryDepth;
     pSMARTOBJECT handle(smartObject);
     _str state(receiver->state.c_str());
+    const std::string call = receiver->kind + " " + receiver->state + " " + message;
     pMSG delivered(createMessage(message, params, sender));
     const int32_t result = machine->second(handle, state, delivered);
+    if (result != 1)
+        unhandled.push_back(call + " -> " + std::to_string(result));
     if (--m_deliveryDepth == 0)
         applyStateChanges();
     leaveCall();

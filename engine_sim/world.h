@@ -276,6 +276,8 @@ public:
 
     Journal journal;
     Random random;
+    // Every delivery a state machine answered with anything but 1: "kind state message -> answer".
+    std::vector<std::string> unhandled;
 
     // --- Building the world (engine side; not journaled).
     int32_t addUnit(const UnitSpec& spec);

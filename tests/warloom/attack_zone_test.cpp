@@ -58,6 +58,8 @@ TEST_F(AttackZoneTest, DefaultsAndTheKindOfWay)
     EXPECT_EQ((std::vector<int32_t>{r.getINT("wayType"), r.getINT("maxD")}), (std::vector<int32_t>{1, 1431}))
         << "the closing leg of the loop is the longest";
     EXPECT_TRUE(world.journal.contains("OnRoute.setDestDelta(64)"));
+    EXPECT_EQ(call("ACF_AttackZone01", routeScript), 1) << "bound already";
+    EXPECT_EQ(call("ACF_AttackZone01", Args(world).group("Object", world.addGroup("Nobody01"))), 0);
 
     const int32_t bare = unitsAt({{0, 0}}, "Bare");
     EXPECT_EQ(call("ACF_AttackZone00", Args(world).group("Object", bare)), 1);
@@ -85,6 +87,37 @@ TEST_F(AttackZoneTest, FullReorderingEveryWaitUpdatesAndEarlierForIdleUnits)
     world.Tick();
     EXPECT_EQ(world.journal.matching("AttackUseIDS"), std::vector<std::string>{"Wave.AttackUseIDS(0, false, 0)"});
     EXPECT_EQ(machineOf(wave, "FSM_AttackZone00").getPARAMS().getINT("tick"), 3) << "tick starts again from wait";
+    EXPECT_EQ(world.unhandled, std::vector<std::string>{});
+}
+
+TEST_F(AttackZoneTest, TheLongestLegCoversEveryLegOfTheRoute)
+{
+    struct Case {
+        const char* what;
+        Points points;
+        int32_t longest;
+    };
+    const std::vector<Case> cases = {
+        {"the last leg longest", {{0, 0}, {100, 0}, {1100, 0}}, 1000},
+        {"a single node", {{500, 500}}, 0},
+    };
+    for (const Case& c : cases) {
+        const int32_t wave = unitsAt({{0, 0}}, c.what);
+        call("ACF_AttackZone01", Args(world).group("Object", wave).array("arryNode", nodes(c.points)));
+        EXPECT_EQ(machineOf(wave, "FSM_AttackZone00").getPARAMS().getINT("maxD"), c.longest) << c.what;
+    }
+}
+
+TEST_F(AttackZoneTest, UnitsMovingOrFightingAreLeftToTheirOrders)
+{
+    pARRAY route = nodes({{0, 0}, {1000, 0}, {2000, 0}});
+    const int32_t wave = unitsAt({{-100, 0}, {-100, 1000}, {-100, 2000}});
+    world.giveOrder(members(wave)[1], {sim::kOrderMove, 9999, 9999, -1});
+    world.giveOrder(members(wave)[2], {sim::kOrderAttack, 0, 0, -1});
+    call("ACF_AttackZone01", Args(world).group("Object", wave).array("arryNode", route));
+    world.journal.clear();
+    world.Tick();
+    EXPECT_EQ(sends(), (std::vector<std::string>{send(route, 0, 0, 0), send(route, 1, 0, 2), send(route, 2, 0, 2)}));
 }
 
 TEST_F(AttackZoneTest, ALiveWaitChangesThePeriodFromTheNextReordering)
@@ -175,6 +208,35 @@ TEST_F(AttackZoneTest, ArrivedUnitsMarkTimeOnADrawOfZeroOthersAreSentAgain)
     world.Tick();
     EXPECT_EQ(world.journal.matching("MarkTime"), std::vector<std::string>{"Wave.MarkTime(node 0, 20)"});
     EXPECT_EQ(sends(), std::vector<std::string>{"Wave.SendID(node 0, 13, 0, 512, 0, false, false)"});
+    EXPECT_EQ(world.journal.count("random(300)"), 1u);
+}
+
+// The pair straddles node 1: on its own the first unit would head for node 2, but it stands within 300 of
+// the unit that searched just before it and takes that unit's node.
+TEST_F(AttackZoneTest, UnitsStandingCloseTogetherShareOneRouteSearch)
+{
+    pARRAY route = nodes({{0, 0}, {1000, 0}, {2000, 0}, {3000, 0}});
+    unitsAt({{1100, 0}, {900, 0}});
+    call("ACF_AttackZone01", Args(world).group("Object", world.groupByName("Wave")).array("arryNode", route));
+    world.journal.clear();
+    world.Tick();
+    EXPECT_EQ(sends(), (std::vector<std::string>{send(route, 1, 1, 0), send(route, 2, 1, 2), send(route, 3, 1, 2),
+                                                 send(route, 1, 0, 0), send(route, 2, 0, 2), send(route, 3, 0, 2)}));
+}
+
+// A unit counts as arrived within 300 of the node, or within the node's radius when that is larger.
+TEST_F(AttackZoneTest, TheDestinationsRadiusWidensWhatCountsAsArrived)
+{
+    for (const int32_t radius : {100, 500}) {
+        const std::string name = "R" + std::to_string(radius);
+        const int32_t target = world.addNode(3000, 0, radius);
+        call("ACF_AttackZone00", Args(world).group("Object", unitsAt({{3400, 0}}, name)).node("destNode", target));
+    }
+    world.random.queue({1});
+    world.journal.clear();
+    world.Tick();
+    EXPECT_EQ(world.journal.count("R100.SendID("), 1u);
+    EXPECT_EQ(world.journal.count("R500.SendID("), 0u) << "400 from a node of radius 500 is there";
     EXPECT_EQ(world.journal.count("random(300)"), 1u);
 }
 

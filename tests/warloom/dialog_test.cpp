@@ -67,6 +67,7 @@ TEST_F(DialogTest, ALineWithoutSpeechStaysForItsTextTimeAndTheDoneFlagIsSetAtThe
     EXPECT_TRUE(world.clouds.speakers.empty());
     EXPECT_EQ(world.clouds.shownLine, -1);
     EXPECT_EQ(call("GET_CloudDialogFree", nullptr), 1);
+    EXPECT_EQ(world.unhandled, std::vector<std::string>{});
 }
 
 TEST_F(DialogTest, ALineWithSpeechStaysWhileItPlaysThenForTheAdditionalDelay)
@@ -89,6 +90,18 @@ TEST_F(DialogTest, SkippingDuringSpeechStopsItAndTheNextLineWaitsTheDelayOnceMor
     EXPECT_FALSE(world.clouds.cancelRequested);
     EXPECT_TRUE(conversation().getPARAMS().getBOOL("oggPresent"));
     EXPECT_EQ(nextChange(), 2500 + 500 + 100 + 500 + 100);
+}
+
+TEST_F(DialogTest, ACentreRequestScrollsToTheSpeakerOnce)
+{
+    start(lines({{3, ""}}));
+    world.Tick();
+    world.clouds.centreRequested = true;
+    world.Tick();
+    EXPECT_EQ((std::vector<int32_t>{world.cameraX, world.cameraY}), (std::vector<int32_t>{305, 300}));
+    EXPECT_FALSE(world.clouds.centreRequested);
+    world.Tick();
+    EXPECT_EQ(world.journal.count("ScrollToPositionOnMap"), 1u) << "the request is answered once";
 }
 
 TEST_F(DialogTest, PausedConversationsAdvanceOnlyOnSkip)
@@ -121,6 +134,10 @@ TEST_F(DialogTest, ANewConversationEndsTheRunningOneAndStartsFromItsFirstLine)
     EXPECT_FALSE(script.getBOOL("second"));
     EXPECT_EQ(world.clouds.shownLine, second);
     EXPECT_EQ(world.journal.count("GET_SO"), 1u) << "one shared smart object";
+    const auto sent = world.journal.matching("SendMSG(\"MSG_");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0].rfind("SendMSG(\"MSG_ENTER\"", 0), 0u) << "the new machine is started first";
+    EXPECT_EQ(world.journal.count("SendMSG(\"MSG_ENTER\""), 1u) << "and only once";
 }
 
 TEST_F(DialogTest, AnEmptyConversationEndsAtOnce)

@@ -1,5 +1,7 @@
 // Guard, ambush and the multi-zone ambush, through the binders' declared names and a ticking engine.
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,8 +66,12 @@ TEST_F(GuardTest, FightsAnEnemyInReachAndWalksBackToEverySpot)
     EXPECT_EQ(tickUntil(guard(), "ST_BACK"), (States{"ST_IDLE", "ST_ATTACK", "ST_BACK"}));
     EXPECT_FALSE(world.unit(raider)->alive);
     EXPECT_TRUE(world.journal.contains("Guards.AttackUseNearest("));
+    EXPECT_TRUE(world.journal.contains("AddEnemyUnitsInZone(0, node 0, 1000, false)")) << "R + 2 iAddR";
     EXPECT_TRUE(world.journal.contains("Guards.Send(node 0, 512, 0)"));
-    EXPECT_EQ(world.journal.count("Guards.SendID("), 3u);
+    const auto spots = world.journal.matching("Guards.SendID(");
+    ASSERT_EQ(spots.size(), 3u);
+    for (const std::string& spot : spots)
+        EXPECT_NE(spot.find(", 0, false)"), std::string::npos) << spot;
     EXPECT_EQ(tickUntil(guard(), "ST_IDLE"), (States{"ST_BACK", "ST_IDLE"}));
     for (std::size_t i = 0; i < 3; ++i) {
         const sim::Unit& unit = *world.unit(members(guards)[i]);
@@ -73,6 +79,40 @@ TEST_F(GuardTest, FightsAnEnemyInReachAndWalksBackToEverySpot)
                   (std::vector<int32_t>{1000 + 40 * static_cast<int32_t>(i), 1000, 64 * static_cast<int32_t>(i)}));
     }
     EXPECT_FALSE(world.unitSet(guards)->underAttack);
+    EXPECT_EQ(world.unhandled, std::vector<std::string>{});
+}
+
+// EnemyGroup is built again only when its size matches neither count of enemies around the post (or
+// units stand idle), and an attack order follows only when that brought in someone new.
+TEST_F(GuardTest, TheFightRefreshesItsEnemiesOnlyWhenTheCountsDisagree)
+{
+    world.unitsMove = false;
+    call("ACF_GuardZone01", guardArgs(guards).integer("MarkDelay", -1));
+    const int32_t first = enemyAt(1300, 1000, true);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool refilled;
+        bool attacked;
+    };
+    const std::vector<Step> steps = {
+        {"a fighter in the post", [] {}, true, true},
+        {"nothing new", [] {}, false, false},
+        {"an idle enemy beside the post: the fighters' count still matches", [&] { enemyAt(1040, 2000, false); },
+         false, false},
+        {"the fighter stops: neither count matches", [&] { world.unit(first)->orders.clear(); }, true, true},
+        {"nothing new, though only the count of all matches", [] {}, false, false},
+        {"a hidden fighter, whom the fill cannot see", [&] { world.unit(enemyAt(1040, 0, true))->hidden = true; }, true,
+         false},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        world.journal.clear();
+        world.Tick();
+        EXPECT_EQ(stateOf(guard()), "ST_ATTACK") << step.what;
+        EXPECT_EQ(world.journal.contains("AddEnemyUnitsInZone"), step.refilled) << step.what;
+        EXPECT_EQ(world.journal.contains("Guards.AttackUseNearest("), step.attacked) << step.what;
+    }
 }
 
 TEST_F(GuardTest, WhatCallsTheGuardOutDependsOnZoneMode)
@@ -82,19 +122,26 @@ TEST_F(GuardTest, WhatCallsTheGuardOutDependsOnZoneMode)
         bool zoneMode;
         bool fighting;
         bool underAttack;
+        int32_t distance;  // of the enemy from the post's centre; R 500, iAddR 500
         std::string state;
     };
     const std::vector<Case> cases = {
-        {"idle enemy in the post", false, false, false, "ST_IDLE"},
-        {"fighting enemy in the post", false, true, false, "ST_ATTACK"},
-        {"idle enemy, zone mode", true, false, false, "ST_ATTACK"},
-        {"idle enemy, guard attacked", false, false, true, "ST_ATTACK"},
+        {"idle enemy in the post", false, false, false, 100, "ST_IDLE"},
+        {"fighting enemy in the post", false, true, false, 100, "ST_ATTACK"},
+        {"fighting enemy beside the post", false, true, false, 900, "ST_IDLE"},
+        {"idle enemy, zone mode", true, false, false, 100, "ST_ATTACK"},
+        {"idle enemy, guard attacked", false, false, true, 100, "ST_ATTACK"},
+        {"guard attacked, enemy within R + 2 iAddR", false, false, true, 1400, "ST_ATTACK"},
+        {"guard attacked, enemy beyond R + 2 iAddR", false, false, true, 1600, "ST_IDLE"},
+        {"zone mode, attacked, enemy beside the post", true, false, true, 900, "ST_ATTACK"},
+        {"zone mode, not attacked, enemy beside the post", true, false, false, 900, "ST_IDLE"},
+        {"zone mode, attacked, enemy beyond R + 2 iAddR", true, false, true, 1600, "ST_IDLE"},
     };
     world.unitsMove = false;
     for (const Case& c : cases) {
         const int32_t group = world.addGroup(c.what, {world.addUnit({1, 0, 5000, 5000})});
         call("ACF_GuardZone01", guardArgs(group).flag("bGuardZone", c.zoneMode).integer("MarkDelay", -1));
-        const int32_t enemy = world.addUnit({2, 1, 5100, 5000});
+        const int32_t enemy = world.addUnit({2, 1, 5000 + c.distance, 5000});
         if (c.fighting)
             world.giveOrder(enemy, {sim::kOrderAttack, 0, 0, -1});
         world.unitSet(group)->underAttack = c.underAttack;
@@ -103,6 +150,86 @@ TEST_F(GuardTest, WhatCallsTheGuardOutDependsOnZoneMode)
         world.eraseUnit(enemy);
         world.Tick();
     }
+}
+
+// A guard of one unit at (x, 0), securing a ward at (x, 5000), brought to "ST_BACK" by an enemy that
+// came and went; the units stand still, so it stays on its way back. Its mask spares nation 2, whose
+// units do not spare it: they are in reach but not counted.
+class GuardBackTest : public GuardTest {
+protected:
+    pSMARTOBJECT onTheWayBack(const std::string& name, int32_t x)
+    {
+        world.unitsMove = false;
+        const int32_t group = squad(name, 0, 1, x, 0);
+        pGroup(group).setNMASK(1 | 4);
+        wards[name] = squad(name + " ward", 0, 1, x, 5000);
+        call("ACF_GuardZone01", guardArgs(group).integer("MarkDelay", -1).group("SecuredGroup", wards[name]));
+        pSMARTOBJECT machine = machineOf(group, "FSM_GUARD");
+        const int32_t raider = world.addUnit({2, 1, x + 100, 0});
+        world.giveOrder(raider, {sim::kOrderAttack, 0, 0, -1});
+        world.Tick();
+        world.eraseUnit(raider);
+        world.Tick();
+        EXPECT_EQ(stateOf(machine), "ST_BACK") << name;
+        return machine;
+    }
+    std::map<std::string, int32_t> wards;
+};
+
+// On the way back the post counts widened once by iAddR, not twice as in the fight; beyond that only
+// an attacked ward calls the guard back.
+TEST_F(GuardBackTest, OnTheWayBackTheFightResumesWithinASingleExtraRadius)
+{
+    struct Enemy {
+        int32_t distance;  // from the post's centre; R 500, iAddR 500
+        bool attackable;
+        uint8_t nation = 1;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Enemy> enemies;
+        bool underAttack;
+        bool wardAttacked;
+        std::string state;
+    };
+    const std::vector<Case> cases = {
+        {"attacked, enemy within R + iAddR", {{900, true}}, true, false, "ST_ATTACK"},
+        {"attacked, enemy beyond R + iAddR", {{1200, true}}, true, false, "ST_BACK"},
+        {"not attacked, enemy within R + iAddR", {{900, true}}, false, false, "ST_BACK"},
+        {"enemy in the post", {{300, true}}, false, false, "ST_ATTACK"},
+        {"enemy in the post out of reach, one beyond R + iAddR", {{300, false}, {1200, true}}, false, false, "ST_BACK"},
+        {"attacked, spared within R + iAddR, enemy beyond", {{900, true, 2}, {1200, true}}, true, false, "ST_BACK"},
+        {"ward attacked, enemy within R + 2 iAddR", {{1200, true}}, false, true, "ST_ATTACK"},
+        {"ward attacked, enemy beyond R + 2 iAddR", {{1600, true}}, false, true, "ST_BACK"},
+        {"enemy within R + 2 iAddR, ward quiet", {{1200, true}}, false, false, "ST_BACK"},
+    };
+    int32_t x = 0;
+    for (const Case& c : cases) {
+        x += 10000;
+        pSMARTOBJECT machine = onTheWayBack(c.what, x);
+        for (const Enemy& e : c.enemies)
+            world.unit(world.addUnit({2, e.nation, x + e.distance, 0}))->attackable = e.attackable;
+        world.unitSet(machine.getOBJ_GROUP().id())->underAttack = c.underAttack;
+        world.unitSet(wards[c.what])->underAttack = c.wardAttacked;
+        world.Tick();
+        EXPECT_EQ(stateOf(machine), c.state) << c.what;
+    }
+}
+
+TEST_F(GuardBackTest, AGuardStandingAwayFromItsSpotIsSentAgain)
+{
+    pSMARTOBJECT machine = onTheWayBack("Lost", 10000);
+    sim::Unit& unit = *world.unit(members(machine.getOBJ_GROUP().id())[0]);
+    unit.orders.clear();
+    unit.x += 1000;
+    world.journal.clear();
+    world.Tick();
+    EXPECT_EQ(stateOf(machine), "ST_BACK");
+    EXPECT_TRUE(world.journal.contains("Lost.Send(node")) << "sent to the post once more";
+    unit.orders.clear();
+    unit.x -= 1000;
+    world.Tick();
+    EXPECT_EQ(stateOf(machine), "ST_IDLE");
 }
 
 TEST_F(GuardTest, MarksTimeOnlyOnADrawOfZero)
@@ -130,6 +257,7 @@ TEST_F(GuardTest, ASecuredGroupUnderAttackCallsTheGuardOutAndIsClearedAfterwards
     world.unitSet(ward)->underAttack = true;
     EXPECT_EQ(tickUntil(guard(), "ST_BACK", 5), (States{"ST_IDLE", "ST_ATTACK", "ST_BACK"}));
     EXPECT_FALSE(world.unitSet(ward)->underAttack);
+    EXPECT_FALSE(world.journal.contains("AttackUseNearest")) << "no enemy to attack";
 }
 
 TEST_F(GuardTest, BindingAgainKeepsTheMachineAndAnotherKindReplacesIt)
@@ -137,12 +265,14 @@ TEST_F(GuardTest, BindingAgainKeepsTheMachineAndAnotherKindReplacesIt)
     call("ACF_GuardZone00", guardArgs(guards).integer("R", 300));
     const pSMARTOBJECT first = guard();
     vars().getINT("iAddR") = 77;
+    world.unitSet(guards)->aiGuard = 0;
     world.journal.clear();
     EXPECT_EQ(call("ACF_GuardZone00", guardArgs(guards).integer("R", 900)), 1);
     EXPECT_EQ(guard().id(), first.id());
     EXPECT_EQ(vars().getINT("iAddR"), 77);
     EXPECT_EQ(vars().getNODE("GuardNode").getR(), 300);
     EXPECT_FALSE(world.journal.contains("GET_SO"));
+    EXPECT_EQ(world.unitSet(guards)->aiGuard, 1) << "the guard flag is switched on all the same";
 
     pARRAY route = nodes({{0, 0}, {2000, 0}});
     EXPECT_EQ(call("ACF_PatrolZone00", Args(world).group("Object", guards).array("arrNode", route)), 1);
@@ -214,6 +344,9 @@ TEST_F(GuardTest, AnAmbushHoldsTheScriptsNodeInZoneModeWithoutMarkingTime)
     EXPECT_TRUE(v.getBOOL("bGuardZone"));
     EXPECT_EQ(v.getINT("MarkDelay"), -1);
     EXPECT_EQ(world.unitSet(guards)->aiGuard, 0) << "zone mode switches the guard flag off when idle";
+    for (int32_t gid : members(guards))
+        world.killUnit(gid);
+    EXPECT_EQ(world.send(ambush.id(), "MSG_UPDATE"), 0);
 }
 
 TEST_F(GuardTest, TheSupervisorSwapsGuardAndAmbushThroughTheInstanceName)
@@ -231,6 +364,7 @@ TEST_F(GuardTest, TheSupervisorSwapsGuardAndAmbushThroughTheInstanceName)
     pSMARTOBJECT inner = GameInterface::FindSObyName(v.getSTR("soName").pchar());
     EXPECT_EQ(std::string(inner.getName()).rfind("FSM_GUARD", 0), 0u);
     EXPECT_EQ(inner.getPARAMS().getNODE("GuardNode").getR(), 400);
+    EXPECT_FALSE(inner.getPARAMS().getBOOL("bNewPos")) << "the spots, once recorded, are kept";
 
     const int32_t intruder = enemyAt(1000, 3100, false);
     world.Tick();
@@ -246,8 +380,42 @@ TEST_F(GuardTest, TheSupervisorSwapsGuardAndAmbushThroughTheInstanceName)
     EXPECT_EQ(std::string(newGuard.getName()).rfind("FSM_GUARD", 0), 0u);
     EXPECT_NE(newGuard.id(), inner.id());
     EXPECT_TRUE(GameInterface::CheckObjectFSM("Guards", "FSM_AmbushMultyZone"));
+    EXPECT_EQ(world.unhandled, std::vector<std::string>{});
 
     EXPECT_EQ(call("ACF_AmbushMultyZone", Args(world).group("Object", squad("Unwatched", 0, 1)).integer("R", 1)), 0);
+}
+
+// The watched nodes are tried from the last; a node counts only with an intruder the group can reach.
+TEST_F(GuardTest, TheSupervisorAmbushesTheLastWatchedNodeWithAReachableIntruder)
+{
+    struct Case {
+        const char* what;
+        bool northReachable;
+        bool southReachable;
+        bool expectSouth;
+    };
+    const std::vector<Case> cases = {
+        {"intruders at both", true, true, true},
+        {"the last node's intruder out of reach", true, false, false},
+    };
+    int32_t x = 0;
+    for (const Case& c : cases) {
+        x += 10000;
+        const int32_t group = squad(c.what, 0, 1, x, 1000);
+        const int32_t north = world.addNode(x, 3000, 300);
+        const int32_t south = world.addNode(x, -1000, 300);
+        pARRAY watched = world.newArray();
+        world.pushNode(watched, north);
+        world.pushNode(watched, south);
+        call("ACF_AmbushMultyZone", Args(world).group("Object", group).array("arrNode", watched));
+        world.unit(world.addUnit({2, 1, x, 3100}))->attackable = c.northReachable;
+        world.unit(world.addUnit({2, 1, x, -1100}))->attackable = c.southReachable;
+        world.Tick();
+        pSMARTOBJECT supervisor = machineOf(group, "FSM_AmbushMultyZone");
+        ASSERT_EQ(stateOf(supervisor), "ST_ATTACK") << c.what;
+        pSMARTOBJECT ambush = GameInterface::FindSObyName(supervisor.getPARAMS().getSTR("soName").pchar());
+        EXPECT_EQ(ambush.getPARAMS().getNODE("GuardNode").id(), c.expectSouth ? south : north) << c.what;
+    }
 }
 
 // The supervisor on two watched nodes far from its post.
@@ -319,6 +487,7 @@ TEST_F(MultiZoneTest, ALongSceneOfSwapsKeepsTheSmartObjectsFew)
     }
     EXPECT_GE(beaten, 10) << "the swaps did happen";
     EXPECT_LE(mostSmartObjects, 3u) << "supervisor, its guard or ambush, and the rover's machine";
+    EXPECT_EQ(world.unhandled, std::vector<std::string>{});
     EXPECT_TRUE(GameInterface::CheckObjectFSM("Guards", "FSM_AmbushMultyZone"));
 }
 

@@ -42,6 +42,7 @@ TEST_F(PatrolTest, StartsWithAWatchPointOfRadius500OnTheRoute)
         << "moved onto the leg beside the group";
     EXPECT_EQ(v.getINT("iNID"), 1);
     EXPECT_EQ(world.unitSet(group)->aiGuard, 1);
+    EXPECT_EQ(call("ACF_PatrolZone00", Args(world).group("Object", world.addGroup("Empty")).array("arrNode", route)), 0);
 }
 
 TEST_F(PatrolTest, MovesOnWhenEightyPercentStandIdle)
@@ -87,6 +88,19 @@ TEST_F(PatrolTest, OrdersNameTheReachedNodeOnceMoreThenTheNext)
     EXPECT_EQ(v.getINT("iNID"), 2);
 }
 
+// The group's centre lies on node 1's rim (radius 150), its wings beyond it: reached all the same.
+TEST_F(PatrolTest, AGroupWhoseCentreIsWithinTheNodesRadiusHasReachedIt)
+{
+    group = world.addGroup("Spread", {world.addUnit({1, 0, 1800, -150}), world.addUnit({1, 0, 2000, -150}),
+                                      world.addUnit({1, 0, 2200, -150})});
+    world.unitsMove = false;
+    call("ACF_PatrolZone00", Args(world).group("Object", group).array("arrNode", route));
+    pParamList v = machineOf(group, "FSM_PATROL").getPARAMS();
+    ASSERT_EQ(v.getINT("iNID"), 1);
+    world.Tick();
+    EXPECT_EQ(v.getINT("iNID"), 2);
+}
+
 TEST_F(PatrolTest, TheCircuitGoesOnFromNodeZeroAfterTheLast)
 {
     pSMARTOBJECT patrol = patrolAt(1, -50, 2100);
@@ -100,16 +114,23 @@ TEST_F(PatrolTest, FightsAroundTheWatchPointAndResumesTheCircuit)
 {
     pSMARTOBJECT patrol = patrolAt(3, 900, 0);
     const int32_t enemy = world.addUnit({2, 1, 1100, 200});
+    world.journal.clear();
     world.Tick();
     EXPECT_EQ(stateOf(patrol), "ST_ATTACK");
+    EXPECT_EQ(world.journal.count("Patrol.ClearOrders("), 1u) << "the walk is called off on leaving the circuit";
     const auto fills = world.journal.matching("AddEnemyUnitsInZone");
     ASSERT_FALSE(fills.empty());
     EXPECT_NE(fills[0].find("(0, 910, 0, 700, false)"), std::string::npos) << fills[0] << ": radius + 2 iAddR";
     EXPECT_TRUE(world.journal.contains("Patrol.AttackUseNearest("));
+    world.Tick();
+    EXPECT_EQ(stateOf(patrol), "ST_ATTACK") << "while the enemy stays";
 
     world.unit(enemy)->x = 1550;  // beyond radius + iAddR, still inside radius + 2 iAddR
+    world.journal.clear();
     world.Tick();
     EXPECT_EQ(stateOf(patrol), "ST_IDLE");
+    EXPECT_EQ(world.journal.count("Patrol.ClearOrders("), 1u) << "the circuit starts afresh";
+    EXPECT_EQ(world.unhandled, std::vector<std::string>{});
     EXPECT_TRUE(world.journal.contains("Patrol.setUnderAttack(false)"));
 }
 

@@ -147,6 +147,21 @@ TEST_F(PluginTest, EveryOtherVirtualOperationIsTheEnginesOwn)
     }
 }
 
+// A call is checked before anything is read from it: every machine refuses one without a message.
+TEST_F(PluginTest, EveryMachineRefusesACallWithoutAMessage)
+{
+    world.addGroup("Anyone", {world.addUnit({1, 0, 0, 0})});
+    for (const auto& [kind, function] : sim::machineKinds()) {
+        const auto machine = reinterpret_cast<sim::StateMachineFunction>(plugin().symbol(function));
+        ASSERT_NE(machine, nullptr) << function;
+        pSMARTOBJECT so(world.createSmartObject(kind));
+        so.setOBJ("Anyone");
+        _str state("ST_IDLE");
+        pMSG none;
+        EXPECT_EQ(machine(so, state, none), 0) << function;
+    }
+}
+
 TEST_F(PluginTest, EveryDeclaredNameStateMachineAndLocalBinderIsExported)
 {
     EXPECT_EQ(plugin().unresolved(), std::vector<std::string>{});

@@ -80,6 +80,7 @@ TEST_F(ProductionTest, OrderedBatchIsBuiltCollectedAndHandedToTheNewNation)
     EXPECT_TRUE(world.attackForces.empty());
     EXPECT_TRUE(members(so.getPARAMS().getGROUP("gGroup").id()).empty());
     EXPECT_TRUE(unitsOfType(8).empty());
+    EXPECT_EQ(world.unhandled, std::vector<std::string>{});
 }
 
 TEST_F(ProductionTest, WithoutANewNationTheBatchGoesToTheOwnersAttackers)
@@ -90,12 +91,15 @@ TEST_F(ProductionTest, WithoutANewNationTheBatchGoesToTheOwnersAttackers)
     tickUntil(so, "ST_IDLE");
     ASSERT_EQ(world.attackForces.size(), 1u);
     EXPECT_EQ(world.attackForces[0].nation, 6);
+    const auto handed = world.journal.matching("AddTomahawksAttackers(");
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_NE(handed[0].find(", 6, true, 0, 0, 0)"), std::string::npos) << handed[0];
     EXPECT_EQ(world.unit(unitsOfType(7)[0])->nationMask, 1 << 6);
 }
 
 class VillageTest : public ProductionTest {
 protected:
-    pSMARTOBJECT village()
+    pSMARTOBJECT village(bool priced = true)
     {
         trader = squad("Trader", 3, 1, 500, 500);
         return presetMachine("FSM_PRODUCE_01", [&](pParamList& p) {
@@ -103,8 +107,10 @@ protected:
             p.setREF("gTrader", pGroup(trader));
             p.addINT("iUnitType") = 4;
             p.addINT("iUnitNUM") = 2;
-            p.addINT("iResType") = 2;
-            p.addINT("iPrice") = 100;
+            if (priced) {
+                p.addINT("iResType") = 2;
+                p.addINT("iPrice") = 100;
+            }
             p.addINT("iWaitTime") = 1000;
         });
     }
@@ -136,6 +142,7 @@ TEST_F(VillageTest, ABuyerWithExactlyThePriceGetsBatchAfterBatch)
     ASSERT_EQ(world.attackForces.size(), 2u) << "a second batch after the wait";
     EXPECT_EQ(world.attackForces[1].nation, 1);
     EXPECT_EQ(world.attackForces[1].units.size(), 4u) << "the batch group keeps earlier batches";
+    EXPECT_EQ(world.unhandled, std::vector<std::string>{});
 }
 
 TEST_F(VillageTest, ABuyerShortOfThePriceIsRefusedAndNotCharged)
@@ -145,6 +152,29 @@ TEST_F(VillageTest, ABuyerShortOfThePriceIsRefusedAndNotCharged)
     offer(so, 1);
     EXPECT_EQ(world.resources[std::make_pair(1, 2)], 99);
     EXPECT_EQ(so.getPARAMS().getINT("iVillageOwner"), 3);
+    EXPECT_EQ(stateOf(so), "ST_IDLE");
+    EXPECT_EQ(world.unit(members(producer)[0])->nationMask, 255);
+}
+
+TEST_F(VillageTest, AnOfferNamingNoBuyerSellsToTheSendersNation)
+{
+    pSMARTOBJECT so = village();
+    squad("Envoys", 1, 1, 900, 900);
+    pSMARTOBJECT envoy(world.createSmartObject("Envoy"));
+    envoy.setOBJ("Envoys");
+    world.resources[{1, 2}] = 150;
+    world.send(so.id(), "MSG_SET_OWNER", world.newList().id(), envoy.id());
+    EXPECT_EQ(so.getPARAMS().getINT("iVillageOwner"), 1);
+    EXPECT_EQ(world.resources[std::make_pair(1, 2)], 50);
+    EXPECT_EQ(stateOf(so), "ST_PRODUCE");
+}
+
+TEST_F(VillageTest, AVillageWithoutAPriceRecordsTheFirstBuyerOnly)
+{
+    pSMARTOBJECT so = village(false);
+    offer(so, 1);
+    offer(so, 4);
+    EXPECT_EQ(so.getPARAMS().getINT("iVillageOwner"), 1);
     EXPECT_EQ(stateOf(so), "ST_IDLE");
     EXPECT_EQ(world.unit(members(producer)[0])->nationMask, 255);
 }
@@ -161,13 +191,13 @@ protected:
             world.pushInt(list, value);
         destination = world.addGroup("Destination");
     }
-    Args binding(int32_t command)
+    Args binding(int32_t command, int32_t into = -1)
     {
         Args args(world);
         args.group("Object", producer).integer("iOwnerNat", 3).node("nRallyPoint", rally).array("arrTN", list);
         args.integer("iWaitTime", 500).group("g_gGuard", guard);
         if (command != 0)
-            args.group("g_gDestGroup", destination);
+            args.group("g_gDestGroup", into < 0 ? destination : into);
         return args;
     }
     pSMARTOBJECT machine() const { return machineOf(producer, "FSM_PRODUCE_02"); }
@@ -195,10 +225,13 @@ TEST_P(Produce02CommandTest, AnOrdinaryBatchIsHandedOnTheCommandsWay)
          ++i)
         world.Tick();
     EXPECT_EQ(world.attackForces.size(), c.attackForces);
+    for (const std::string& handed : world.journal.matching("AddTomahawksAttackers("))
+        EXPECT_NE(handed.find(", 3, true, 0, 0, 0)"), std::string::npos) << handed;
     EXPECT_EQ(members(destination).size(), c.inDestination);
     EXPECT_EQ(world.journal.matching(".Produce("),
               (std::vector<std::string>{"Barracks.Produce(7, 2)", "Barracks.Produce(8, 1)"}))
         << "an unpaired last entry is ignored";
+    EXPECT_EQ(world.unhandled, std::vector<std::string>{});
     EXPECT_EQ(call(c.binder, binding(c.command)), 1) << "bound already";
 }
 
@@ -242,6 +275,46 @@ TEST_F(Produce02Test, AWipedOutGuardIsRefilledAndPutBackOnGuard)
     EXPECT_EQ(v.getGROUP("SecuredGroup").id(), producer);
     EXPECT_EQ(v.getNODE("GuardNode").getR(), 500);
     EXPECT_EQ(v.getINT("iAddR"), 500);
+}
+
+TEST_F(Produce02Test, AGuardThatIsAlsoTheDestinationIsNeverReinforced)
+{
+    Args args = binding(1, guard);
+    args.flag("g_bActive", false);
+    call("ACF_ProduseUnits_03", args);
+    world.killUnit(members(guard)[1]);
+    for (int i = 0; i < 200; ++i)
+        world.Tick();
+    EXPECT_EQ(world.journal.count(".Produce("), 0u);
+}
+
+// The guard's check falls due on the very call that leaves idle for an ordered batch.
+TEST_F(Produce02Test, AnOrderedBatchStaysOrderedWhenTheGuardCheckFallsDue)
+{
+    call("ACF_ProduseUnits_02", binding(0));
+    pSMARTOBJECT so = machine();
+    so.getPARAMS().getINT("GG_Tick") = 1;
+    world.journal.clear();
+    world.send(so.id(), "MSG_ORDER");
+    EXPECT_EQ(world.journal.matching(".Produce("),
+              (std::vector<std::string>{"Barracks.Produce(7, 2)", "Barracks.Produce(8, 1)"}));
+}
+
+TEST_F(Produce02Test, AProducerLostDuringABatchStillHandsItOver)
+{
+    call("ACF_ProduseUnits_02", binding(0));
+    pSMARTOBJECT so = machine();
+    const int32_t batch = so.getPARAMS().getGROUP("gGroup").id();
+    for (int i = 0; i < 100 && members(batch).empty(); ++i)
+        world.Tick();
+    ASSERT_EQ(stateOf(so), "ST_PRODUCE");
+    world.killUnit(members(producer)[0]);
+    for (int i = 0; i < 100 && world.attackForces.empty(); ++i)
+        world.Tick();
+    ASSERT_EQ(world.attackForces.size(), 1u) << "the units made so far go to the owner's attackers";
+    EXPECT_EQ(world.attackForces[0].units.size(), 1u);
+    world.Tick();
+    EXPECT_FALSE(so.getOBJ_GROUP().Valid()) << "then the machine ends";
 }
 
 TEST_F(Produce02Test, OrdersDuringABatchArePostponed)

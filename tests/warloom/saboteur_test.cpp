@@ -80,6 +80,59 @@ TEST_F(SaboteurTest, ClearsEveryEnemyNearTheAreaThenForgetsIt)
         EXPECT_FALSE(world.unit(defender)->alive);
     EXPECT_EQ(stateOf(so), "ST_GLOBAL");
     EXPECT_EQ(areaVar(so), -1);
+    EXPECT_EQ(world.unhandled, std::vector<std::string>{});
+}
+
+// Enemies left near the area but out of reach end the clearing all the same; the area is forgotten on
+// leaving, or planning would find them there again and wait for good.
+TEST_F(SaboteurTest, LeavingTheClearingForgetsTheAreaEvenWithEnemiesLeft)
+{
+    world.unitsMove = false;
+    const int32_t group = squad("Saboteurs", 0, 4, 400, 400);
+    const int32_t defender = world.addUnit({2, 1, 672, 672});
+    pSMARTOBJECT so = bind(group, area(10, 10));
+    ASSERT_EQ(tickUntil(so, "ST_TERMINATE", 5).back(), "ST_TERMINATE");
+    world.unit(defender)->attackable = false;
+    EXPECT_EQ(tickUntil(so, "ST_GLOBAL", 20).back(), "ST_GLOBAL");
+    EXPECT_EQ(areaVar(so), -1);
+    EXPECT_TRUE(world.unit(defender)->alive);
+}
+
+TEST_F(SaboteurTest, TheFightRenewsItsAttackOrderEverySeventhUpdateAndEndsNoLongerAttacked)
+{
+    world.unitsMove = false;
+    const int32_t group = squad("Saboteur", 0, 1);
+    const int32_t enemy = world.addUnit({2, 1, 0, 100});
+    pSMARTOBJECT so = bind(group, area(60, 60));
+    world.Tick();
+    ASSERT_EQ(stateOf(so), "ST_ATTACK");
+    std::string orders;
+    for (int i = 0; i < 15; ++i) {
+        world.journal.clear();
+        world.Tick();
+        orders += world.journal.contains("Saboteur.AttackUseIDS(15, false, 0)") ? 'x' : '.';
+    }
+    EXPECT_EQ(orders, "x......x......x");
+    world.eraseUnit(enemy);
+    world.unitSet(group)->underAttack = true;
+    EXPECT_EQ(tickUntil(so, "ST_MOVE", 10).back(), "ST_MOVE") << "on its way once the fight is over";
+    EXPECT_FALSE(world.unitSet(group)->underAttack);
+}
+
+TEST_F(SaboteurTest, UnitsJoiningOnTheWayMakeItPlanAnew)
+{
+    world.unitsMove = false;
+    const int32_t group = squad("Saboteurs", 0, 3);
+    pSMARTOBJECT so = bind(group, area(60, 10));
+    ASSERT_EQ(tickUntil(so, "ST_MOVE", 5).back(), "ST_MOVE");
+    world.journal.clear();
+    world.Tick();
+    EXPECT_FALSE(world.journal.contains("next_STATE(\"ST_NEWSTEP\")"));
+    pGroup(group).AddUnitGID(world.addUnit({1, 0, 30, 0}));
+    world.journal.clear();
+    world.Tick();
+    EXPECT_TRUE(world.journal.contains("next_STATE(\"ST_NEWSTEP\")"));
+    EXPECT_EQ(stateOf(so), "ST_MOVE") << "and on its way again";
 }
 
 TEST_F(SaboteurTest, ASecondBindRetargetsAtOnceAndKeepsTheHuntSetting)
