@@ -20,9 +20,11 @@ SpatialIndex::Key SpatialIndex::key(int64_t cellX, int64_t cellY)
     return (static_cast<uint64_t>(cellX) << 32) | static_cast<uint32_t>(cellY);
 }
 
+// Cells keep their storage from one filing to the next: the index is filed afresh at every update.
 void SpatialIndex::clear()
 {
-    m_cells.clear();
+    for (auto& [cell, ids] : m_cells)
+        ids.clear();
 }
 
 void SpatialIndex::file(int32_t gid, int32_t x, int32_t y)
@@ -41,8 +43,6 @@ void SpatialIndex::remove(int32_t gid, int32_t x, int32_t y)
         return;
     *found = ids.back();
     ids.pop_back();
-    if (ids.empty())
-        m_cells.erase(cell);
 }
 
 void SpatialIndex::move(int32_t gid, int32_t fromX, int32_t fromY, int32_t x, int32_t y)
@@ -58,12 +58,13 @@ std::vector<int32_t> SpatialIndex::near(int32_t x, int32_t y, int32_t r) const
     std::vector<int32_t> found;
     if (r < 0)
         return found;
+    found.reserve(64);
     const int64_t left = cellOf(int64_t{x} - r);
     const int64_t right = cellOf(int64_t{x} + r);
     const int64_t bottom = cellOf(int64_t{y} - r);
     const int64_t top = cellOf(int64_t{y} + r);
     const auto take = [&](const std::vector<int32_t>& ids) { found.insert(found.end(), ids.begin(), ids.end()); };
-    // A circle wider than the occupied cells: walk those instead of the empty ones it covers.
+    // A circle covering more cells than are on file: walk those instead.
     if ((right - left + 1) * (top - bottom + 1) > static_cast<int64_t>(m_cells.size())) {
         for (const auto& [cell, ids] : m_cells) {
             const int64_t cellX = static_cast<int32_t>(cell >> 32);
