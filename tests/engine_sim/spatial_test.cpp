@@ -70,7 +70,9 @@ TEST_F(StrikeBackTest, TheFirstEnemyByIdInReachIsStruckEvenInAFartherCell)
 
 TEST_F(StrikeBackTest, SeesUnitsMovedByTheEngineInTheSameUpdateAndByOtherCodeBetweenUpdates)
 {
-    // The walker's last step takes it across a cell border into reach, before the watcher's turn.
+    // The walker's last step takes it across a cell border into reach, before the watcher's turn and after
+    // a bystander's search earlier in the same update.
+    idleAt(0, -3000);
     const int32_t walker = idleAt(1, 1000);
     const int32_t watcher = idleAt(0, -100);
     world.giveOrder(walker, {sim::kOrderMove, -20, 0});
