@@ -20,7 +20,7 @@ int32_t defenceOf(const sim::Area& area)
     const int32_t cx = int_range::widen(int64_t{area.cellX} * kCellSize, kCellSize / 2);
     const int32_t cy = int_range::widen(int64_t{area.cellY} * kCellSize, kCellSize / 2);
     int64_t defence = area.baseDefence;
-    world()->units().forEach([&](int32_t, const sim::Unit& unit) {
+    sim::forEachUnitNear(cx, cy, area.radius, [&](int32_t, const sim::Unit& unit) {
         if (unit.alive && unit.nation == area.nation && int_range::withinDistance(unit.x, unit.y, cx, cy, area.radius))
             defence += unit.hp;
     });

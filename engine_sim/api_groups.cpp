@@ -372,7 +372,7 @@ namespace {
 bool attackableEnemyIn(int32_t nation, int32_t x, int32_t y, int32_t r)
 {
     bool found = false;
-    world()->units().forEach([&](int32_t, const Unit& unit) {
+    forEachUnitNear(x, y, r, [&](int32_t, const Unit& unit) {
         found = found || (hostileTo(unit, nation) && unit.attackable && !unit.hidden && unit.container < 0 &&
                           inCircle(unit, x, y, r));
     });
@@ -384,7 +384,7 @@ int32_t nearestEnemy(const Unit& from, int32_t radius)
 {
     int32_t nearest = -1;
     uint64_t nearestDistance = 0;
-    world()->units().forEach([&](int32_t gid, const Unit& unit) {
+    forEachUnitNear(from.x, from.y, radius, [&](int32_t gid, const Unit& unit) {
         if (!hostileTo(unit, from.nation) || !unit.attackable || unit.hidden || unit.container >= 0 ||
             !inCircle(unit, from.x, from.y, radius))
             return;
@@ -494,7 +494,7 @@ int32_t pGroup::getEnemyAround_UN(int32_t radius) const
     const int32_t x = meanOfMembers(m_id, count, xOf);
     const int32_t y = meanOfMembers(m_id, count, yOf);
     int32_t enemies = 0;
-    world()->units().forEach([&](int32_t, const Unit& unit) {
+    forEachUnitNear(x, y, radius, [&](int32_t, const Unit& unit) {
         enemies += hostileTo(unit, first->nation) && unit.container < 0 && inCircle(unit, x, y, radius) ? 1 : 0;
     });
     return enemies;

@@ -16,6 +16,7 @@ std::string describe(const pGroup& group)
     return set ? set->name : "invalid group";
 }
 
+std::string describe(const Numbered& object) { return numbered(object.kind, object.id); }
 std::string describe(const pUnitsList& list) { return numbered("list", list.id()); }
 std::string describe(const pUnit& unit) { return numbered("unit", unit.id()); }
 std::string describe(const iNode& node) { return numbered("node", node.id()); }

@@ -107,12 +107,22 @@ inline bool hostileTo(const Unit& unit, int32_t nation)
     return unit.alive && unit.nation != nation && (unit.nationMask & GameInterface::GetNationMask(nation)) == 0;
 }
 
+// Visits, in id order, every unit that may stand within r of (x, y): the visitor applies its own exact test,
+// which must hold only inside that circle, and sees the units a walk over every unit would pass it.
+template <class Visit>
+void forEachUnitNear(int32_t x, int32_t y, int32_t r, Visit visit)
+{
+    for (int32_t gid : world()->unitsNear(x, y, r))
+        if (const Unit* unit = world()->unit(gid))
+            visit(gid, *unit);
+}
+
 // Adds to a set the units standing in a circle (not those held in containers) that pass the test.
 template <class Test>
 int32_t addUnitsInCircle(UnitSet& set, int32_t x, int32_t y, int32_t r, Test test)
 {
     int32_t added = 0;
-    world()->units().forEach([&](int32_t gid, const Unit& unit) {
+    forEachUnitNear(x, y, r, [&](int32_t gid, const Unit& unit) {
         if (unit.container < 0 && inCircle(unit, x, y, r) && test(unit)) {
             const std::size_t before = set.units.size();
             world()->addToSet(set, gid);
@@ -146,21 +156,49 @@ std::string describe(const pSTR_DIALOG& line);
 std::string describe(const _str& text);
 std::string describe(const iVector2D& vector);
 
-// "receiver.operation"
+// An object named by its kind and id, as "list 3".
+struct Numbered {
+    const char* kind;
+    int32_t id;
+};
+std::string describe(const Numbered& object);
+
+// "receiver.operation", put into words only when the journal takes it.
 template <class Receiver>
-std::string on(const Receiver& receiver, const char* operation)
+struct Operation {
+    const Receiver& receiver;
+    const char* name;
+};
+
+template <class Receiver>
+Operation<Receiver> on(const Receiver& receiver, const char* operation)
 {
-    return describe(receiver) + "." + operation;
+    return {receiver, operation};
 }
 
-// Appends "operation(arg, arg, ...)" to the current world's journal.
-template <class... Args>
-void record(const std::string& operation, const Args&... args)
+inline std::string operationText(const std::string& operation) { return operation; }
+inline std::string operationText(const char* operation) { return operation; }
+template <class Receiver>
+std::string operationText(const Operation<Receiver>& operation)
+{
+    return describe(operation.receiver) + "." + operation.name;
+}
+// An operation whose text is made by a function, for texts that take work to make.
+template <class Make>
+auto operationText(const Make& make) -> decltype(make())
+{
+    return make();
+}
+
+// Appends "operation(arg, arg, ...)" to the current world's journal; nothing is put into words when
+// the journal is off.
+template <class Op, class... Args>
+void record(const Op& operation, const Args&... args)
 {
     World* world = World::current();
     if (!world || !world->journal.enabled())
         return;
-    std::string entry = operation + "(";
+    std::string entry = operationText(operation) + "(";
     [[maybe_unused]] const char* separator = "";
     ((entry += separator, entry += describe(args), separator = ", "), ...);
     world->journal.add(entry + ")");

@@ -124,7 +124,7 @@ IUnitsIterator& IUnitsIterator::operator+=(const pUnit& unit)
 
 void IUnitsIterator::Clear()
 {
-    record("list " + std::to_string(m_id) + ".Clear");
+    record(on(Numbered{"list", m_id}, "Clear"));
     filterSet(m_id, [](const Unit&) { return false; });
 }
 
@@ -136,25 +136,25 @@ int32_t IUnitsIterator::Count() const
 
 void IUnitsIterator::LimitByNation(int32_t nation)
 {
-    record("list " + std::to_string(m_id) + ".LimitByNation", nation);
+    record(on(Numbered{"list", m_id}, "LimitByNation"), nation);
     filterSet(m_id, [&](const Unit& unit) { return unit.nation == nation; });
 }
 
 void IUnitsIterator::LimitByType(pUnitType& type)
 {
-    record("list " + std::to_string(m_id) + ".LimitByType", type);
+    record(on(Numbered{"list", m_id}, "LimitByType"), type);
     filterSet(m_id, [&](const Unit& unit) { return unit.type == type.GetType(); });
 }
 
 void IUnitsIterator::ExcludeByNMask(int32_t nationMask)
 {
-    record("list " + std::to_string(m_id) + ".ExcludeByNMask", nationMask);
+    record(on(Numbered{"list", m_id}, "ExcludeByNMask"), nationMask);
     filterSet(m_id, [&](const Unit& unit) { return (GameInterface::GetNationMask(unit.nation) & nationMask) == 0; });
 }
 
 void IUnitsIterator::RemoveDeadUnits()
 {
-    record("list " + std::to_string(m_id) + ".RemoveDeadUnits");
+    record(on(Numbered{"list", m_id}, "RemoveDeadUnits"));
     filterSet(m_id, [](const Unit& unit) { return unit.alive; });
 }
 
@@ -174,15 +174,18 @@ RoundZone::RoundZone(int32_t x, int32_t y, int32_t r) : m_x(x), m_y(y), m_r(r) {
 
 void RoundZone::CollectUnits(pUnitsList& list, int32_t option) const
 {
-    record("RoundZone(" + std::to_string(m_x) + ", " + std::to_string(m_y) + ", " + std::to_string(m_r) +
-               ").CollectUnits",
-           list, option);
+    record(
+        [&] {
+            return "RoundZone(" + std::to_string(m_x) + ", " + std::to_string(m_y) + ", " + std::to_string(m_r) +
+                   ").CollectUnits";
+        },
+        list, option);
     sim::World* current = world();
     UnitSet* into = current ? current->unitSet(list.id()) : nullptr;
     if (!into)
         return;
     // Option 2 collects only the units that are fighting; any other option every unit in the circle.
-    current->units().forEach([&](int32_t gid, const Unit& unit) {
+    forEachUnitNear(m_x, m_y, m_r, [&](int32_t gid, const Unit& unit) {
         if (inCircle(unit, m_x, m_y, m_r) && (option != 2 || currentOrder(unit) == kOrderAttack))
             current->addToSet(*into, gid);
     });

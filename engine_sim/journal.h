@@ -24,7 +24,7 @@ public:
 
 private:
     std::vector<std::string> m_entries;
-    bool m_enabled = true;
+    bool m_enabled = false;  // a test or a tool that reads the journal switches it on
 };
 
 // Text of one argument of a journal entry.

@@ -1,5 +1,6 @@
 // Smart objects: kinds bound to state-machine functions, message delivery, state changes and time.
 #include <algorithm>
+#include <chrono>
 
 #include "engine_sim/world.h"
 
@@ -9,6 +10,30 @@ namespace {
 // State changes that keep requesting further changes are cut after this many in a row.
 constexpr int kMaxChangesInRow = 1000;
 }  // namespace
+
+// Measures an outermost call into the plug-in; nested ones are inside its time already.
+class World::PluginTimer {
+public:
+    explicit PluginTimer(World& world) : m_world(world), m_outermost(!world.inCall())
+    {
+        if (m_outermost)
+            m_start = std::chrono::steady_clock::now();
+    }
+    ~PluginTimer()
+    {
+        if (m_outermost)
+            m_world.m_pluginNanoseconds +=
+                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - m_start)
+                    .count();
+    }
+    PluginTimer(const PluginTimer&) = delete;
+    PluginTimer& operator=(const PluginTimer&) = delete;
+
+private:
+    World& m_world;
+    bool m_outermost;
+    std::chrono::steady_clock::time_point m_start;
+};
 
 void World::bindScriptFunction(const std::string& name, ScriptFunction function)
 {
@@ -25,6 +50,8 @@ int32_t World::call(const std::string& name, pParamList* list)
     auto found = m_scriptFunctions.find(name);
     if (found == m_scriptFunctions.end())
         return -1;
+    const Entry entry(*this);
+    const PluginTimer timer(*this);
     enterCall();
     const int32_t result = found->second(list);
     // A change of state a script call requested takes effect when the call returns, before what the call
@@ -53,6 +80,8 @@ int32_t World::send(int32_t smartObject, const std::string& message, int32_t par
     auto machine = m_kinds.find(receiver->kind);
     if (machine == m_kinds.end())
         return 0;
+    const Entry entry(*this);
+    const PluginTimer timer(*this);
     enterCall();
     ++m_deliveryDepth;
     pSMARTOBJECT handle(smartObject);
@@ -87,6 +116,8 @@ void World::confirmState(int32_t smartObject, bool confirm)
     if (!target)
         return;
     target->changeConfirmed = confirm && target->changeRequested;
+    if (target->changeConfirmed)
+        m_pendingChanges.insert(smartObject);
     if (!confirm)
         target->changeRequested = false;
 }
@@ -97,11 +128,7 @@ void World::applyStateChanges()
         return;
     m_applyingChanges = true;
     for (int change = 0; change < kMaxChangesInRow; ++change) {
-        int32_t pending = -1;
-        m_smartObjects.forEach([&](int32_t id, const SmartObject& candidate) {
-            if (pending < 0 && candidate.changeConfirmed)
-                pending = id;
-        });
+        const int32_t pending = nextPendingChange();
         if (pending < 0)
             break;
         smartObject(pending)->changeConfirmed = false;
@@ -116,6 +143,20 @@ void World::applyStateChanges()
         send(pending, "MSG_ENTER");
     }
     m_applyingChanges = false;
+}
+
+// The first smart object, by id, with a confirmed change; entries whose change was withdrawn or whose
+// object is gone are dropped on the way.
+int32_t World::nextPendingChange()
+{
+    while (!m_pendingChanges.empty()) {
+        const int32_t id = *m_pendingChanges.begin();
+        const SmartObject* candidate = smartObject(id);
+        if (candidate && candidate->changeConfirmed)
+            return id;
+        m_pendingChanges.erase(m_pendingChanges.begin());
+    }
+    return -1;
 }
 
 void World::attach(SmartObject& smartObject, int32_t group)
@@ -208,6 +249,7 @@ void World::deliverDue()
 
 void World::Tick(int32_t length)
 {
+    const Entry entry(*this);
     reclaimReleased();  // what the engine side released outside any call
     m_clock += length;
     if (unitsMove)

@@ -13,27 +13,26 @@ using int_range::squaredDistance;
 
 constexpr uint64_t kWeaponReach = uint64_t{kWeaponRange} * kWeaponRange;
 
-// One update's walk towards a point; true on arrival.
-bool walkTowards(Unit& unit, int32_t x, int32_t y)
-{
-    const double distance = std::sqrt(static_cast<double>(squaredDistance(unit.x, unit.y, x, y)));
-    if (distance <= kUnitSpeed) {
-        unit.x = x;
-        unit.y = y;
-        return true;
-    }
-    // A step shorter than the way left stays between the unit and the point, inside the range.
-    unit.x += static_cast<int32_t>((static_cast<double>(x) - unit.x) * kUnitSpeed / distance);
-    unit.y += static_cast<int32_t>((static_cast<double>(y) - unit.y) * kUnitSpeed / distance);
-    return false;
-}
-
 bool targetable(const Unit* target)
 {
     return target && target->alive && !target->hidden && target->container < 0;
 }
 
 }  // namespace
+
+// One update's walk towards a point; true on arrival.
+bool World::walkTowards(int32_t gid, Unit& unit, int32_t x, int32_t y)
+{
+    const double distance = std::sqrt(static_cast<double>(squaredDistance(unit.x, unit.y, x, y)));
+    if (distance <= kUnitSpeed) {
+        placeUnit(gid, unit, x, y);
+        return true;
+    }
+    // A step shorter than the way left stays between the unit and the point, inside the range.
+    placeUnit(gid, unit, unit.x + static_cast<int32_t>((static_cast<double>(x) - unit.x) * kUnitSpeed / distance),
+              unit.y + static_cast<int32_t>((static_cast<double>(y) - unit.y) * kUnitSpeed / distance));
+    return false;
+}
 
 void World::stepUnits()
 {
@@ -50,20 +49,22 @@ void World::stepUnits()
 void World::stepUnit(int32_t gid, Unit& unit)
 {
     if (unit.orders.empty()) {
-        // An idle unit strikes back at an enemy within reach of its weapon.
-        m_units.forEach([&](int32_t other, const Unit& enemy) {
-            if (unit.orders.empty() && enemy.nation != unit.nation &&
-                (enemy.nationMask & GameInterface::GetNationMask(unit.nation)) == 0 &&
-                targetable(&enemy) && enemy.attackable &&
-                squaredDistance(unit.x, unit.y, enemy.x, enemy.y) <= kWeaponReach)
-                unit.orders.push_back(Order{kOrderAttack, enemy.x, enemy.y, other});
-        });
+        // An idle unit strikes back at the first enemy, by id, within reach of its weapon.
+        for (int32_t other : unitsNear(unit.x, unit.y, kWeaponRange)) {
+            const Unit* enemy = this->unit(other);
+            if (enemy && enemy->nation != unit.nation && (enemy->nationMask & GameInterface::GetNationMask(unit.nation)) == 0 &&
+                targetable(enemy) && enemy->attackable &&
+                squaredDistance(unit.x, unit.y, enemy->x, enemy->y) <= kWeaponReach) {
+                unit.orders.push_back(Order{kOrderAttack, enemy->x, enemy->y, other});
+                return;
+            }
+        }
         return;
     }
     Order& order = unit.orders.front();
     switch (order.code) {
     case kOrderMove:
-        if (!walkTowards(unit, order.x, order.y))
+        if (!walkTowards(gid, unit, order.x, order.y))
             return;
         if (order.dir >= 0)
             unit.dir = order.dir;
@@ -96,14 +97,11 @@ void World::strike(int32_t attacker, int32_t target)
         return;
     }
     if (squaredDistance(unit.x, unit.y, victim->x, victim->y) > kWeaponReach) {
-        walkTowards(unit, victim->x, victim->y);
+        walkTowards(attacker, unit, victim->x, victim->y);
         return;
     }
     victim->hp = int_range::widen(victim->hp, -kBlow);  // a script may have set any hit points
-    m_sets.forEach([&](int32_t, UnitSet& set) {
-        if (set.group && std::find(set.units.begin(), set.units.end(), target) != set.units.end())
-            set.underAttack = true;
-    });
+    forEachGroupHolding(target, [](UnitSet& set, std::size_t) { set.underAttack = true; });
     if (victim->hp <= 0)
         killUnit(target, unit.nation);
 }

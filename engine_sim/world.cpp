@@ -44,11 +44,15 @@ int32_t World::addUnit(const UnitSpec& spec)
     created->hp = spec.hp;
     created->hero = spec.hero;
     created->heroLevel = spec.heroLevel;
-    return m_units.add(std::move(created));
+    const int32_t gid = m_units.add(std::move(created));
+    if (m_indexesFresh)
+        m_spatial.file(gid, spec.x, spec.y);
+    return gid;
 }
 
 int32_t World::addGroup(const std::string& name, const std::vector<int32_t>& units)
 {
+    const Entry entry(*this);  // the set's occurrence counts serve the whole list
     const int32_t id = createUnitSet(true, name, false);
     UnitSet& set = *unitSet(id);
     for (int32_t gid : units)
@@ -101,13 +105,8 @@ void World::killUnit(int32_t gid, int32_t killerNation)
     victim->orders.clear();
     if (killerNation >= 0)
         recordKill(killerNation, victim->type);
-    m_sets.forEach([&](int32_t, UnitSet& set) {
-        if (!set.group)
-            return;
-        auto found = std::find(set.units.begin(), set.units.end(), gid);
-        if (found == set.units.end())
-            return;
-        removeFromSet(set, static_cast<std::size_t>(found - set.units.begin()));
+    forEachGroupHolding(gid, [&](UnitSet& set, std::size_t index) {
+        removeFromSet(set, index);
         ++set.dead;
     });
 }
@@ -121,11 +120,9 @@ void World::eraseUnit(int32_t gid)
     for (int32_t held : std::vector<int32_t>(erased->inside))
         takeOut(held);
     // Groups lose the unit; unit lists made earlier keep its id, which no longer names a unit.
-    m_sets.forEach([&](int32_t, UnitSet& set) {
-        auto found = std::find(set.units.begin(), set.units.end(), gid);
-        if (set.group && found != set.units.end())
-            removeFromSet(set, static_cast<std::size_t>(found - set.units.begin()));
-    });
+    forEachGroupHolding(gid, [&](UnitSet& set, std::size_t index) { removeFromSet(set, index); });
+    if (m_indexesFresh)
+        m_spatial.remove(gid, erased->x, erased->y);
     m_units.remove(gid);
 }
 
@@ -212,8 +209,7 @@ void World::takeOut(int32_t gid)
         return;
     holder->inside.erase(std::remove(holder->inside.begin(), holder->inside.end(), gid), holder->inside.end());
     leaving->container = -1;
-    leaving->x = int_range::widen(holder->x, 48);
-    leaving->y = int_range::widen(holder->y, 48);
+    placeUnit(gid, *leaving, int_range::widen(holder->x, 48), int_range::widen(holder->y, 48));
 }
 
 int32_t World::selection(int32_t nation, bool second) const
@@ -254,6 +250,7 @@ int32_t World::createUnitSet(bool group, const std::string& name, bool local)
     created->local = local && inCall();
     const int32_t id = m_sets.add(std::move(created));
     UnitSet& set = *unitSet(id);
+    set.id = id;
     set.name = name.empty() && group ? "~group" + std::to_string(id) : name;
     if (set.local)
         markLocal(LocalKind::UnitSet, id);
@@ -306,18 +303,89 @@ void World::removeList(int32_t id)
     m_lists.remove(id);
 }
 
+std::unordered_map<int32_t, int32_t>& World::occurrencesIn(UnitSet& set)
+{
+    if (m_entryDepth == 0 || set.occurrencesEntry != m_entries) {
+        set.occurrences.clear();
+        for (int32_t member : set.units)
+            ++set.occurrences[member];
+        set.occurrencesEntry = m_entryDepth > 0 ? m_entries : 0;
+    }
+    return set.occurrences;
+}
+
 void World::addToSet(UnitSet& set, int32_t gid)
 {
-    if (!unit(gid) || std::find(set.units.begin(), set.units.end(), gid) != set.units.end())
+    if (!unit(gid))
         return;
+    int32_t& occurrences = occurrencesIn(set)[gid];
+    if (occurrences > 0)
+        return;
+    ++occurrences;
     set.units.push_back(gid);
     ++set.added;
+    if (set.group && m_indexesFresh)
+        m_groupsOfUnit[gid].push_back(set.id);
 }
 
 void World::removeFromSet(UnitSet& set, std::size_t index)
 {
+    if (m_entryDepth > 0 && set.occurrencesEntry == m_entries)
+        --set.occurrences[set.units[index]];
     set.units.erase(set.units.begin() + static_cast<std::ptrdiff_t>(index));
     ++set.removed;
+}
+
+// --- Indexes.
+
+void World::refreshIndexes()
+{
+    if (m_indexesFresh)
+        return;
+    m_spatial.clear();
+    m_groupsOfUnit.clear();
+    m_units.forEach([&](int32_t gid, const Unit& unit) { m_spatial.file(gid, unit.x, unit.y); });
+    m_sets.forEach([&](int32_t id, const UnitSet& set) {
+        if (set.group)
+            for (int32_t gid : set.units)
+                m_groupsOfUnit[gid].push_back(id);
+    });
+    // Outside any entry nothing tells when code outside the engine changes the world: no caching.
+    m_indexesFresh = m_entryDepth > 0;
+}
+
+std::vector<int32_t> World::unitsNear(int32_t x, int32_t y, int32_t r)
+{
+    refreshIndexes();
+    return m_spatial.near(x, y, r);
+}
+
+void World::placeUnit(int32_t gid, Unit& unit, int32_t x, int32_t y)
+{
+    if (m_indexesFresh)
+        m_spatial.move(gid, unit.x, unit.y, x, y);
+    unit.x = x;
+    unit.y = y;
+}
+
+std::vector<int32_t> World::groupsOf(int32_t gid)
+{
+    refreshIndexes();
+    auto found = m_groupsOfUnit.find(gid);
+    if (found == m_groupsOfUnit.end())
+        return {};
+    // Entries of groups the unit left or that are gone stay behind: drop them now.
+    std::vector<int32_t>& groups = found->second;
+    std::sort(groups.begin(), groups.end());
+    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    groups.erase(std::remove_if(groups.begin(), groups.end(),
+                                [&](int32_t id) {
+                                    const UnitSet* set = group(id);
+                                    return !set || std::find(set->units.begin(), set->units.end(), gid) ==
+                                                       set->units.end();
+                                }),
+                 groups.end());
+    return groups;
 }
 
 // --- Calls and local objects.

@@ -9,6 +9,7 @@
 // it is no longer valid. Smart objects that never had a group are left alone.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -22,6 +23,7 @@
 #include "engine_api/engine.h"
 #include "engine_sim/journal.h"
 #include "engine_sim/random.h"
+#include "engine_sim/spatial_index.h"
 #include "engine_sim/table.h"
 
 namespace sim {
@@ -74,10 +76,14 @@ struct Unit {
 
 // A group or a unit list: an ordered set of unit ids.
 struct UnitSet {
+    int32_t id = -1;
     bool group = false;
     bool local = false;
     std::string name;
     std::vector<int32_t> units;
+    // How often each id occurs in `units`, made afresh in each entry into the engine (see World::Entry).
+    std::unordered_map<int32_t, int32_t> occurrences;
+    uint64_t occurrencesEntry = 0;
     int32_t nationMask = -1;  // set by setNMASK; -1: that of the first unit
     int32_t lockType = 0;
     int32_t dead = 0;     // members that died
@@ -371,6 +377,11 @@ public:
     int32_t createAreaSet(AreaSet set);
     int32_t createAreaTotal();
     void removeList(int32_t id);
+    // The units that may stand within r of (x, y), whatever their state, in ascending id order: a
+    // superset of those within r, for the caller's own test.
+    std::vector<int32_t> unitsNear(int32_t x, int32_t y, int32_t r);
+    // Puts a unit at a point, keeping the spatial index in step.
+    void placeUnit(int32_t gid, Unit& unit, int32_t x, int32_t y);
     // Adds a unit to a set (once); counts it as new for groups.
     void addToSet(UnitSet& set, int32_t gid);
     void removeFromSet(UnitSet& set, std::size_t index);
@@ -431,17 +442,39 @@ public:
     void enterCall() { ++m_callDepth; }
     void leaveCall();
     bool inCall() const { return m_callDepth > 0; }
+    // Time spent inside the outermost calls into the plug-in (with the engine services they use).
+    int64_t pluginNanoseconds() const { return m_pluginNanoseconds; }
 
 private:
+    class Entry;
+    // Indexes derived from the world's objects. Code outside the engine (a test, a host) may change
+    // positions and groups directly between calls, so they are trusted only within one outermost entry
+    // (an update, a call, a delivery) and rebuilt at their first use in it.
+    void refreshIndexes();
+    // The groups that hold a unit, in id order.
+    std::vector<int32_t> groupsOf(int32_t gid);
+    // The set's occurrence counts, trusted within the current entry.
+    std::unordered_map<int32_t, int32_t>& occurrencesIn(UnitSet& set);
+    // Visits each group holding the unit with the index of its first occurrence there.
+    template <class Visit>
+    void forEachGroupHolding(int32_t gid, Visit visit)
+    {
+        for (int32_t id : groupsOf(gid)) {
+            UnitSet& set = *group(id);
+            visit(set, static_cast<std::size_t>(std::find(set.units.begin(), set.units.end(), gid) - set.units.begin()));
+        }
+    }
     enum class LocalKind { UnitSet, List, Message, AreaSet, AreaTotal };
     void markLocal(LocalKind kind, int32_t id);
     void reclaimLocals();
     void reclaimReleased();
     void applyStateChanges();
+    int32_t nextPendingChange();
     void stepUnits();
     void stepProduction();
     void produceOne(int32_t group, UnitSet& producer);
     void stepUnit(int32_t gid, Unit& unit);
+    bool walkTowards(int32_t gid, Unit& unit, int32_t x, int32_t y);
     void strike(int32_t attacker, int32_t target);
     void deliverDue();
 
@@ -466,6 +499,7 @@ private:
     Table<AreaTotal> m_areaTotals;
     std::unordered_map<const void*, int32_t> m_variableAddresses;
     std::vector<std::pair<LocalKind, int32_t>> m_locals;
+    std::set<int32_t> m_pendingChanges;  // smart objects that confirmed a change (a superset)
     std::vector<int32_t> m_released;  // smart objects whose group was taken since the last reclaim
 
     std::vector<DeclaredFunction> m_declarations;
@@ -485,6 +519,13 @@ private:
     int32_t m_deliveryDepth = 0;
     bool m_applyingChanges = false;
     int32_t m_callDepth = 0;
+    int64_t m_pluginNanoseconds = 0;
+    int32_t m_entryDepth = 0;
+    uint64_t m_entries = 0;  // outermost entries so far
+    bool m_indexesFresh = false;
+    SpatialIndex m_spatial;
+    std::unordered_map<int32_t, std::vector<int32_t>> m_groupsOfUnit;
+    class PluginTimer;
 
     std::map<std::pair<int32_t, int32_t>, int32_t> m_kills;
     bool m_insideDialog = false;
@@ -493,6 +534,28 @@ private:
     int32_t m_scratchInt = 0;
     bool m_scratchBool = false;
     _str m_scratchStr;
+};
+
+// Marks one entry into the engine from outside; the indexes made during it go stale when it ends.
+class World::Entry {
+public:
+    explicit Entry(World& world) : m_world(world)
+    {
+        if (m_world.m_entryDepth++ == 0) {
+            m_world.m_indexesFresh = false;
+            ++m_world.m_entries;
+        }
+    }
+    ~Entry()
+    {
+        if (--m_world.m_entryDepth == 0)
+            m_world.m_indexesFresh = false;
+    }
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+
+private:
+    World& m_world;
 };
 
 }  // namespace sim

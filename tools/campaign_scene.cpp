@@ -70,6 +70,7 @@ int32_t startConversation(sim::World& world, Scene& scene, pParamList& script)
 void playCampaign(const std::string& pluginPath)
 {
     sim::World world;
+    world.journal.setEnabled(true);  // the timeline reads the orders from it
     world.random.seed(11);
     sim::Plugin plugin(pluginPath);
     plugin.declare(world);

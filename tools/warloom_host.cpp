@@ -96,6 +96,7 @@ void giveCommands(sim::World& world, host::Scene& scene)
 void playBehaviours()
 {
     sim::World world;
+    world.journal.setEnabled(true);  // the timeline reads the orders from it
     world.random.seed(3);
     sim::Plugin plugin(WARLOOM_PLUGIN_PATH);
     plugin.declare(world);
@@ -121,7 +122,6 @@ void playBehaviours()
     host::Timeline timeline(world);
     timeline.watch("Guards", host::machineOf(world, guards, "FSM_GUARD"));
     timeline.watch("Patrol", host::machineOf(world, patrol, "FSM_PATROL"));
-    world.journal.setEnabled(true);
     for (int i = 0; i < 150; ++i) {
         timeline.tick();
         if (i == 30)
@@ -150,6 +150,7 @@ int main(int argc, char** argv)
 {
     const std::string path = argc > 1 ? argv[1] : WARLOOM_PLUGIN_PATH;
     sim::World world;
+    world.journal.setEnabled(true);  // the timeline reads the orders from it
     sim::Plugin plugin(path);
     if (!plugin.loaded()) {
         std::fprintf(stderr, "warloom-host: %s\n", plugin.error().c_str());

@@ -232,6 +232,7 @@ TEST(WorldTest, DeadUnitsLeaveGroupsButStayInCollectedLists)
 TEST(WorldTest, JournalNamesReceiverOperationAndArguments)
 {
     sim::World world;
+    world.journal.setEnabled(true);
     pGroup group(world.addGroup("Scouts", {world.addUnit({})}));
     iNode node(world.addNode(100, 200, 50));
     group.Send(node, 512, 2);

@@ -165,6 +165,7 @@ TEST_F(AttackZoneTest, AtTheLastNodeOnlyALoopGoesOn)
     for (const Case& c : cases) {
         sim::World fresh;
         plugin().declare(fresh);
+        fresh.journal.setEnabled(true);
         fresh.unitsMove = false;
         pARRAY route = fresh.newArray();
         for (int32_t x : {0, 1000, 2000})

@@ -14,6 +14,7 @@ using Point = std::pair<int32_t, int32_t>;
 
 class HelpersTest : public ::testing::Test {
 protected:
+    HelpersTest() { world.journal.setEnabled(true); }
     pARRAY route(const std::vector<Point>& points, int32_t radius = 100)
     {
         pARRAY array = world.newArray();

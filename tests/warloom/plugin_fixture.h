@@ -63,6 +63,7 @@ protected:
     {
         ASSERT_TRUE(plugin().loaded()) << plugin().error();
         plugin().declare(world);
+        world.journal.setEnabled(true);  // the tests read what the plug-in asked of the engine
         world.journal.clear();
     }
 

@@ -1,0 +1,112 @@
+// The engine's unit searches go through a spatial index: they must find what a walk over every unit finds,
+// in the same order, however the units got where they stand.
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/int_range.h"
+#include "engine_sim/world.h"
+
+namespace {
+
+// Every unit within r of (x, y), whatever its state, in id order: what a walk over every unit finds.
+std::vector<int32_t> walkAll(const sim::World& world, int32_t x, int32_t y, int32_t r)
+{
+    std::vector<int32_t> found;
+    world.units().forEach([&](int32_t gid, const sim::Unit& unit) {
+        if (int_range::withinDistance(unit.x, unit.y, x, y, r))
+            found.push_back(gid);
+    });
+    return found;
+}
+
+TEST(SpatialSearchTest, ZonesCollectWhatAWalkOverEveryUnitFinds)
+{
+    sim::World world;
+    // Units on and beside cell borders, on both sides of the origin, far out, dead and held.
+    uint32_t seed = 12345;
+    for (int32_t i = 0; i < 400; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int32_t x = static_cast<int32_t>(seed % 4001u) - 2000;
+        const int32_t y = static_cast<int32_t>((seed >> 12) % 4001u) - 2000;
+        world.addUnit({1, static_cast<int32_t>(i % 3), x, y});
+    }
+    for (int32_t edge : {-513, -512, -257, -256, -1, 0, 255, 256, 511, 512})
+        world.addUnit({1, 0, edge, -edge});
+    world.addUnit({1, 0, 2000000000, -2000000000});
+    world.killUnit(7);
+    world.putInside(9, 10);
+    struct Circle {
+        int32_t x, y, r;
+    };
+    for (const Circle& c : std::vector<Circle>{{0, 0, 0}, {0, 0, 256}, {-256, 256, 300}, {100, -700, 80},
+                                               {255, -255, 1}, {0, 0, -1}, {0, 0, 2147483647}, {-2000, 2000, 900}}) {
+        pUnitsList list;
+        RoundZone(c.x, c.y, c.r).CollectUnits(list, 0);
+        EXPECT_EQ(world.unitSet(list.id())->units, walkAll(world, c.x, c.y, c.r)) << c.x << " " << c.y << " " << c.r;
+    }
+}
+
+class StrikeBackTest : public ::testing::Test {
+protected:
+    int32_t idleAt(int32_t nation, int32_t x) { return world.addUnit({1, nation, x, 0}); }
+    int32_t targetOf(int32_t gid) const
+    {
+        const sim::Unit& unit = *world.unit(gid);
+        return unit.orders.empty() || unit.orders.front().code != sim::kOrderAttack ? -1 : unit.orders.front().target;
+    }
+    sim::World world;
+};
+
+TEST_F(StrikeBackTest, TheFirstEnemyByIdInReachIsStruckEvenInAFartherCell)
+{
+    const int32_t first = idleAt(1, 320);  // 70 away, across a cell border from the guard
+    idleAt(1, 200);                        // 50 away, in the guard's own cell, but made later
+    const int32_t guard = idleAt(0, 250);
+    world.Tick();
+    EXPECT_EQ(targetOf(guard), first);
+}
+
+TEST_F(StrikeBackTest, SeesUnitsMovedByTheEngineInTheSameUpdateAndByOtherCodeBetweenUpdates)
+{
+    // The walker's last step takes it across a cell border into reach, before the watcher's turn and after
+    // a bystander's search earlier in the same update.
+    idleAt(0, -3000);
+    const int32_t walker = idleAt(1, 1000);
+    const int32_t watcher = idleAt(0, -100);
+    world.giveOrder(walker, {sim::kOrderMove, -20, 0});
+    for (int i = 0; i < 30 && world.unit(walker)->x != -20; ++i) {
+        EXPECT_EQ(targetOf(watcher), -1);
+        world.Tick();
+    }
+    EXPECT_EQ(targetOf(watcher), walker);
+
+    const int32_t idle = idleAt(0, 5000);
+    const int32_t dropped = idleAt(1, 9000);
+    world.Tick();
+    EXPECT_EQ(targetOf(idle), -1);
+    world.unit(dropped)->x = 5050;  // set by a script or a test, not by the engine's walk
+    world.Tick();
+    EXPECT_EQ(targetOf(idle), dropped);
+}
+
+TEST_F(StrikeBackTest, AKillDuringAnUpdateLeavesEveryGroupThatHeldTheVictim)
+{
+    const int32_t victim = world.addUnit({1, 1, 0, 0, 10});
+    idleAt(0, 50);
+    const int32_t squad = world.addGroup("Squad", {victim});
+    const int32_t other = world.addGroup("Other");
+    world.unitSet(other)->units.push_back(victim);  // filled directly, outside the engine's own adding
+    world.Tick();  // the striker takes the victim as its target
+    world.Tick();  // and kills it
+    ASSERT_FALSE(world.unit(victim)->alive);
+    for (int32_t group : {squad, other}) {
+        const sim::UnitSet& set = *world.unitSet(group);
+        EXPECT_TRUE(set.units.empty()) << set.name;
+        EXPECT_EQ(set.dead, 1) << set.name;
+        EXPECT_TRUE(set.underAttack) << set.name;
+    }
+}
+
+}  // namespace
