@@ -50,6 +50,12 @@ TEST_F(HelpersTest, SendGroupByRouteSendsFromTheNearestNodeAhead)
         {"past every candidate: the last node", {{0, 0}, {1000, 0}, {2000, 0}, {3000, 0}}, {1500, 0}, {{3, 0}}},
         {"two nodes: only the last", {{0, 0}, {1000, 0}}, {-500, 0}, {{1, 0}}},
         {"three nodes, past node 0: only the last", {{0, 0}, {1000, 0}, {2000, 0}}, {500, 0}, {{2, 0}}},
+        // Nodes 0 and 1 are both ahead and both 500 away (500.9 truncated): the earlier one wins.
+        {"equal distances keep the earlier node", {{500, 0}, {500, 30}, {1000, 30}, {1500, 30}}, {0, 0},
+         {{0, 0}, {1, 2}, {2, 2}, {3, 2}}},
+        // Node 0 is ahead at 70000, node 2 at 40000: a square wrapped at 2^31 would make node 0 the nearer.
+        {"distances beyond 46341 do not wrap", {{70000, 0}, {80000, 0}, {0, 40000}, {0, 100000}, {0, 200000}},
+         {0, 0}, {{2, 0}, {3, 2}, {4, 2}}},
     };
     int32_t number = 0;
     for (const Case& c : cases) {
@@ -107,6 +113,10 @@ TEST_F(HelpersTest, FindRouteIndexGivesTheNodeAPointIsHeadingFor)
         {"short of the nearest node", {{0, 0}, {1000, 0}, {2000, 0}}, false, {800, 0}, 1},
         {"past the nearest node", {{0, 0}, {1000, 0}, {2000, 0}}, false, {1200, 0}, 2},
         {"equal distances keep the higher index", {{0, 0}, {1000, 0}, {1000, 1000}}, false, {500, 0}, 2},
+        // 500.4 truncated ties with node 0's 500, so node 1 stays; past it, towards node 2.
+        {"distances are truncated before they are compared", {{0, -500}, {20, 500}, {20, -1500}}, false, {0, 0}, 2},
+        // Squares beyond 2^31: node 1 at 50000 must not look nearer than node 0 at 40000.
+        {"distances beyond 46341 do not wrap", {{40000, 0}, {50000, 0}}, false, {0, 0}, 0},
     };
     for (const Case& c : cases) {
         pARRAY array = route(c.nodes);
@@ -131,6 +141,8 @@ TEST_F(HelpersTest, ProjectOnRouteMovesTheWatchPointOntoTheNearerLeg)
         {"beside the previous leg", {0, 0}, {500, 100}, {500, 0}},
         {"beside the next leg", {0, 0}, {1100, 700}, {1000, 700}},
         {"beyond the next node: clamped", {0, 0}, {1000, 2500}, {1000, 1000}},
+        {"behind the pivot on both legs: clamped to the pivot", {0, 0}, {1500, -200}, {1000, 0}},
+        {"as far along either leg: the previous leg", {0, 0}, {700, 300}, {700, 0}},
         {"a leg of no length projects on the pivot", {1000, 0}, {1000, 500}, {1000, 500}},
     };
     int32_t index = 0;
@@ -276,6 +288,21 @@ TEST_F(TargetAreaTest, WeakestAreaInTotalTakesTheWeakestEntryBelowTheThreshold)
     EXPECT_EQ(warloom::FindWeakestAreaInTotal(total, -1), areaD);
     EXPECT_EQ(warloom::FindWeakestAreaInTotal(total, 40), areaD);
     EXPECT_EQ(warloom::FindWeakestAreaInTotal(total, 10), -1);
+}
+
+TEST_F(TargetAreaTest, WeakestAreaInTotalKeepsTheEarlierOfEqualEntries)
+{
+    world.addArea({40, 40, 1, 0, 1, 100, 70});  // a second cluster as strong as the first (50 + 20)
+    wl_CTotalALPD total;
+    ASSERT_TRUE(total.create(0, 1, 1));
+    EXPECT_EQ(warloom::FindWeakestAreaInTotal(total, -1), areaB);
+}
+
+TEST_F(TargetAreaTest, NoAreaWhenTheEngineCannotListTheReachableAreas)
+{
+    world.areaListsFail = true;
+    EXPECT_EQ(warloom::FindWeakestEnemyArea(saboteurs, 1), -1);
+    EXPECT_FALSE(world.journal.contains("wl_CTotalALPD.create"));
 }
 
 TEST_F(TargetAreaTest, PickTargetAreaFillsOnlyAnUnsetAreaVariable)
