@@ -47,6 +47,8 @@ TEST_F(HelpersTest, SendGroupByRouteSendsFromTheNearestNodeAhead)
          {{0, 0}, {1, 2}, {2, 2}, {3, 2}}},
         {"on the first leg: from the next node", {{0, 0}, {1000, 0}, {2000, 0}, {3000, 0}}, {500, 0},
          {{1, 0}, {2, 2}, {3, 2}}},
+        {"on the first leg of a northward route", {{0, 0}, {0, 1000}, {0, 2000}, {0, 3000}}, {0, 500},
+         {{1, 0}, {2, 2}, {3, 2}}},
         {"past every candidate: the last node", {{0, 0}, {1000, 0}, {2000, 0}, {3000, 0}}, {1500, 0}, {{3, 0}}},
         {"two nodes: only the last", {{0, 0}, {1000, 0}}, {-500, 0}, {{1, 0}}},
         {"three nodes, past node 0: only the last", {{0, 0}, {1000, 0}, {2000, 0}}, {500, 0}, {{2, 0}}},
@@ -79,6 +81,13 @@ TEST_F(HelpersTest, SendGroupByRouteStopsAtAnInvalidNodeAndRefusesEmptyGroups)
     EXPECT_EQ(warloom::SendGroupByRoute(group, array), 0);
     EXPECT_EQ(world.journal.matching(".Send("),
               (std::vector<std::string>{send("G", array, 0, 0), send("G", array, 1, 2), send("G", array, 2, 2)}));
+
+    pARRAY broken = world.newArray();
+    for (int32_t node : {world.addNode(0, 0, 100), -1, world.addNode(2000, 0, 100), world.addNode(3000, 0, 100)})
+        world.pushNode(broken, node);
+    world.journal.clear();
+    EXPECT_EQ(warloom::SendGroupByRoute(group, broken), 0) << "an invalid node ending a candidate leg";
+    EXPECT_EQ(world.journal.count(".Send("), 0u);
 
     world.journal.clear();
     pGroup empty(world.addGroup("Empty"));
@@ -246,9 +255,11 @@ TEST_F(HelpersTest, GroupInsideNodesNeedsEveryUnitInSomeNode)
     pGroup group(world.addGroup("Posted", {world.addUnit({1, 0, 10, 0}), wanderer}));
     pGroup empty(world.addGroup("Nobody"));
     pARRAY invalid;
+    pGroup noGroup;
     EXPECT_EQ(warloom::GroupInsideNodes(group, posts), 1);
     EXPECT_EQ(warloom::GroupInsideNodes(empty, posts), 1);
     EXPECT_EQ(warloom::GroupInsideNodes(group, invalid), 0);
+    EXPECT_EQ(warloom::GroupInsideNodes(noGroup, posts), 0) << "unlike an empty group";
     world.unit(wanderer)->x = 500;
     EXPECT_EQ(warloom::GroupInsideNodes(group, posts), 0);
 }
@@ -277,6 +288,12 @@ TEST_F(TargetAreaTest, TheLastEnemyNationWithAreasGivesItsWeakestArea)
     EXPECT_EQ(warloom::FindWeakestEnemyArea(saboteurs, 1), -1);
     pGroup invalid;
     EXPECT_EQ(warloom::FindWeakestEnemyArea(invalid, 1), -1);
+}
+
+TEST_F(TargetAreaTest, NationSevenIsAnEnemyNationToo)
+{
+    const int32_t areaE = world.addArea({50, 50, 7, 0, 0, 100, 90});
+    EXPECT_EQ(warloom::FindWeakestEnemyArea(saboteurs, 1), areaE);
 }
 
 TEST_F(TargetAreaTest, WeakestAreaInTotalTakesTheWeakestEntryBelowTheThreshold)
