@@ -118,6 +118,7 @@ TEST_F(HelpersTest, FindRouteIndexGivesTheNodeAPointIsHeadingFor)
     };
     const std::vector<Case> cases = {
         {"beyond the last node of an open route", {{0, 0}, {1000, 0}}, false, {1500, 0}, 1},
+        {"short of the last node of an open route", {{1000, 0}, {2000, 0}}, false, {1900, 0}, 1},
         {"beyond the last node of a loop, towards node 0", {{0, 0}, {1000, 0}, {1000, 1000}}, true, {900, 900}, 0},
         {"short of the nearest node", {{0, 0}, {1000, 0}, {2000, 0}}, false, {800, 0}, 1},
         {"past the nearest node", {{0, 0}, {1000, 0}, {2000, 0}}, false, {1200, 0}, 2},
@@ -154,21 +155,36 @@ TEST_F(HelpersTest, ProjectOnRouteMovesTheWatchPointOntoTheNearerLeg)
         {"as far along either leg: the previous leg", {0, 0}, {700, 300}, {700, 0}},
         {"a leg of no length projects on the pivot", {1000, 0}, {1000, 500}, {1000, 500}},
     };
+    // The scene stands away from the origin so that every difference of coordinates counts.
+    const auto shifted = [](Point p) { return Point(p.first + 250, p.second + 400); };
     int32_t index = 0;
     for (const Case& c : cases) {
         iNode out(world.addNode(-1, -1, 300));
-        iNode previous(world.addNode(c.previous.first, c.previous.second, 0));
-        iNode middle(world.addNode(pivot.first, pivot.second, 0));
-        iNode last(world.addNode(next.first, next.second, 0));
-        pGroup group = groupAt(c.group.first, c.group.second, "P" + std::to_string(index++));
+        iNode previous(world.addNode(shifted(c.previous).first, shifted(c.previous).second, 0));
+        iNode middle(world.addNode(shifted(pivot).first, shifted(pivot).second, 0));
+        iNode last(world.addNode(shifted(next).first, shifted(next).second, 0));
+        pGroup group = groupAt(shifted(c.group).first, shifted(c.group).second, "P" + std::to_string(index++));
         ASSERT_EQ(warloom::ProjectOnRoute(out, group, previous, middle, last), 1) << c.what;
-        EXPECT_EQ(Point(out.getX(), out.getY()), c.expected) << c.what;
+        EXPECT_EQ(Point(out.getX(), out.getY()), shifted(c.expected)) << c.what;
         EXPECT_EQ(out.getR(), 300) << c.what;
     }
-    iNode unset;
-    iNode somewhere(world.addNode(0, 0, 0));
-    pGroup group = groupAt(0, 0, "Q");
-    EXPECT_EQ(warloom::ProjectOnRoute(unset, group, somewhere, somewhere, somewhere), 0);
+}
+
+TEST_F(HelpersTest, ProjectOnRouteNeedsEveryHandleValid)
+{
+    iNode out(world.addNode(-1, -1, 300));
+    iNode start(world.addNode(0, 0, 0));
+    iNode pivot(world.addNode(1000, 0, 0));
+    iNode end(world.addNode(1000, 1000, 0));
+    pGroup group = groupAt(500, 100);
+    iNode noNode;
+    pGroup noGroup;
+    EXPECT_EQ(warloom::ProjectOnRoute(noNode, group, start, pivot, end), 0);
+    EXPECT_EQ(warloom::ProjectOnRoute(out, noGroup, start, pivot, end), 0);
+    EXPECT_EQ(warloom::ProjectOnRoute(out, group, noNode, pivot, end), 0);
+    EXPECT_EQ(warloom::ProjectOnRoute(out, group, start, noNode, end), 0);
+    EXPECT_EQ(warloom::ProjectOnRoute(out, group, start, pivot, noNode), 0);
+    EXPECT_EQ(Point(out.getX(), out.getY()), Point(-1, -1));
 }
 
 TEST_F(HelpersTest, SumPairCountsAddsTheCountsOfWholePairs)
@@ -288,6 +304,10 @@ TEST_F(TargetAreaTest, TheLastEnemyNationWithAreasGivesItsWeakestArea)
     EXPECT_EQ(warloom::FindWeakestEnemyArea(saboteurs, 1), -1);
     pGroup invalid;
     EXPECT_EQ(warloom::FindWeakestEnemyArea(invalid, 1), -1);
+    pGroup empty(world.addGroup("Empty"));
+    world.journal.clear();
+    EXPECT_EQ(warloom::FindWeakestEnemyArea(empty, 1), -1);
+    EXPECT_FALSE(world.journal.contains("wl_CAreaListPowerData.create")) << "an empty group asks for no areas";
 }
 
 TEST_F(TargetAreaTest, NationSevenIsAnEnemyNationToo)
@@ -332,8 +352,14 @@ TEST_F(TargetAreaTest, PickTargetAreaFillsOnlyAnUnsetAreaVariable)
     EXPECT_FALSE(warloom::PickTargetArea(so, "AREAID"));
     EXPECT_EQ(params.getINT("AREAID"), 5);
     params.getINT("AREAID") = -1;
+    world.journal.clear();
     EXPECT_TRUE(warloom::PickTargetArea(so, "AREAID"));
     EXPECT_EQ(params.getINT("AREAID"), areaC);
+    EXPECT_TRUE(world.journal.contains("wl_CTotalALPD.create(0, 2, 1)")) << "the engine's power figures of mode 1";
+
+    pSMARTOBJECT groupless(world.createSmartObject("FSM_SABOTEUR"));
+    groupless.getPARAMS().addINT("AREAID") = -1;
+    EXPECT_FALSE(warloom::PickTargetArea(groupless, "AREAID"));
 
     params.getINT("AREAID") = -1;
     saboteurs.setNMASK(255);
