@@ -310,10 +310,13 @@ TEST_F(TargetAreaTest, TheLastEnemyNationWithAreasGivesItsWeakestArea)
     EXPECT_FALSE(world.journal.contains("wl_CAreaListPowerData.create")) << "an empty group asks for no areas";
 }
 
-TEST_F(TargetAreaTest, NationSevenIsAnEnemyNationToo)
+TEST_F(TargetAreaTest, TheFirstAndTheLastNationsAreSearchedToo)
 {
-    const int32_t areaE = world.addArea({50, 50, 7, 0, 0, 100, 90});
-    EXPECT_EQ(warloom::FindWeakestEnemyArea(saboteurs, 1), areaE);
+    const int32_t areaOfNation0 = world.addArea({60, 60, 0, 0, 0, 100, 10});
+    saboteurs.setNMASK(2 | 4);  // a group at peace with the owners of A, B and C
+    EXPECT_EQ(warloom::FindWeakestEnemyArea(saboteurs, 1), areaOfNation0);
+    const int32_t areaOfNation7 = world.addArea({50, 50, 7, 0, 0, 100, 90});
+    EXPECT_EQ(warloom::FindWeakestEnemyArea(saboteurs, 1), areaOfNation7);
 }
 
 TEST_F(TargetAreaTest, WeakestAreaInTotalTakesTheWeakestEntryBelowTheThreshold)
