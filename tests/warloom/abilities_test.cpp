@@ -179,9 +179,15 @@ TEST_F(TeleportTest, TheHeroGoesThroughInTwoHalves)
     EXPECT_EQ(world.unit(hero)->container, gateA);
 
     Args toB = Args(world).group("gDestGate", world.groupByName("GateB"));
+    world.journal.clear();
     EXPECT_EQ(call("ABIL_Process_Teleport", toB), 1);
     EXPECT_TRUE(world.unit(hero)->hidden);
     EXPECT_EQ(world.unit(hero)->container, gateB);
+    const std::string walker = "unit " + std::to_string(hero) + ".";
+    EXPECT_EQ(world.journal.matching("Container("),
+              (std::vector<std::string>{walker + "RemoveFromContainer()",
+                                        walker + "InsertToContainer(unit " + std::to_string(gateB) + ")"}))
+        << "taken out of the first gate before it enters the second";
 
     world.setProcessedAbility(gateB, hero);
     EXPECT_EQ(call("ABIL_Process_Teleport", nullptr), 1) << "the second half needs no list";

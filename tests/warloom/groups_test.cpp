@@ -139,6 +139,10 @@ TEST_F(GroupsTest, AttackOrders)
         const int32_t target = world.unit(gid)->orders.at(0).target;
         EXPECT_EQ(world.unit(target)->nation, 0) << "only the guards are enemies of nation 1";
     }
+    Args loneGuard = Args(world).group("gGroup", raiders).node("nNode", world.addNode(-10, 0, 5));
+    world.journal.clear();
+    EXPECT_EQ(call("GROUP_ATTACK_NODE", loneGuard), 1);
+    EXPECT_TRUE(world.journal.contains("Raiders.AttackUseNearest(")) << "a single enemy is attacked too";
     Args quietNode = Args(world).group("gGroup", raiders).node("nNode", world.addNode(5000, 5000, 10));
     world.journal.clear();
     EXPECT_EQ(call("GROUP_ATTACK_NODE", quietNode), 1) << "1 also when no enemy is there";
