@@ -47,7 +47,7 @@ bool wl_CAreaListPowerData::create(pGroup& group)
 {
     record("wl_CAreaListPowerData.create", group);
     m_id = -1;
-    if (!world() || !world()->group(group.id()) || world()->group(group.id())->units.empty())
+    if (!world() || world()->areaListsFail || !world()->group(group.id()) || world()->group(group.id())->units.empty())
         return false;
     sim::AreaSet reachable;
     const int32_t lockType = world()->group(group.id())->lockType;

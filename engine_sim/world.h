@@ -349,6 +349,8 @@ public:
     std::vector<AbilityUse> abilityUses;
     std::map<std::string, std::string> texts;
     int32_t livingSpace[kNations] = {};
+    // The engine fails to make a group's list of reachable areas (wl_CAreaListPowerData::create).
+    bool areaListsFail = false;
     void toggleTankMode() { m_tankMode = !m_tankMode; }
 
     // --- Objects.

@@ -145,6 +145,18 @@ TEST_F(AbilitiesTest, TryExecuteUsesAnEmptyTargetAndTheOriginWithoutTheOptionalP
     EXPECT_EQ(world.abilityUses.size(), 2u);
 }
 
+TEST_F(AbilitiesTest, TryExecuteAsksTheEngineNothingForAnInvalidAbilityOrCaster)
+{
+    Args unknownAbility(world);
+    unknownAbility.ability("Ability", 99).group("Caster", casters);
+    Args noCaster(world);
+    noCaster.ability("Ability", heal).group("Caster", -1);
+    world.journal.clear();
+    EXPECT_EQ(call("ABIL_TryExecute", unknownAbility), 0);
+    EXPECT_EQ(call("ABIL_TryExecute", noCaster), 0);
+    EXPECT_FALSE(world.journal.contains("AbilityExecute"));
+}
+
 class TeleportTest : public PluginTest {
 protected:
     void SetUp() override
@@ -167,9 +179,15 @@ TEST_F(TeleportTest, TheHeroGoesThroughInTwoHalves)
     EXPECT_EQ(world.unit(hero)->container, gateA);
 
     Args toB = Args(world).group("gDestGate", world.groupByName("GateB"));
+    world.journal.clear();
     EXPECT_EQ(call("ABIL_Process_Teleport", toB), 1);
     EXPECT_TRUE(world.unit(hero)->hidden);
     EXPECT_EQ(world.unit(hero)->container, gateB);
+    const std::string walker = "unit " + std::to_string(hero) + ".";
+    EXPECT_EQ(world.journal.matching("Container("),
+              (std::vector<std::string>{walker + "RemoveFromContainer()",
+                                        walker + "InsertToContainer(unit " + std::to_string(gateB) + ")"}))
+        << "taken out of the first gate before it enters the second";
 
     world.setProcessedAbility(gateB, hero);
     EXPECT_EQ(call("ABIL_Process_Teleport", nullptr), 1) << "the second half needs no list";
@@ -180,6 +198,11 @@ TEST_F(TeleportTest, TheHeroGoesThroughInTwoHalves)
 
 TEST_F(TeleportTest, OnlyAStandingVisibleHeroStartsTheFirstHalf)
 {
+    Args toNowhere = Args(world).group("gDestGate", world.addGroup("NoGate"));
+    EXPECT_EQ(call("ABIL_Process_Teleport", toNowhere), 0) << "a destination without a gate";
+    EXPECT_FALSE(world.unit(hero)->hidden);
+    EXPECT_EQ(world.unit(hero)->container, gateA);
+
     Args toB = Args(world).group("gDestGate", world.groupByName("GateB"));
     world.unit(hero)->orders.push_back({sim::kOrderMove, 5, 5, -1});
     EXPECT_EQ(call("ABIL_Process_Teleport", toB), 0);

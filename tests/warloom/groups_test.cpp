@@ -133,7 +133,16 @@ TEST_F(GroupsTest, AttackOrders)
     Args onNode = Args(world).group("gGroup", raiders).node("nNode", post);
     world.journal.clear();
     EXPECT_EQ(call("GROUP_ATTACK_NODE", onNode), 1);
-    EXPECT_TRUE(world.journal.contains("Raiders.AttackUseNearest("));
+    EXPECT_EQ(world.journal.count(".AddEnemyUnitsInZone(1, node " + std::to_string(post) + ", false)"), 1u)
+        << "the enemies of the group's nation in the node, hidden or not";
+    for (int32_t gid : members(raiders)) {
+        const int32_t target = world.unit(gid)->orders.at(0).target;
+        EXPECT_EQ(world.unit(target)->nation, 0) << "only the guards are enemies of nation 1";
+    }
+    Args loneGuard = Args(world).group("gGroup", raiders).node("nNode", world.addNode(-10, 0, 5));
+    world.journal.clear();
+    EXPECT_EQ(call("GROUP_ATTACK_NODE", loneGuard), 1);
+    EXPECT_TRUE(world.journal.contains("Raiders.AttackUseNearest(")) << "a single enemy is attacked too";
     Args quietNode = Args(world).group("gGroup", raiders).node("nNode", world.addNode(5000, 5000, 10));
     world.journal.clear();
     EXPECT_EQ(call("GROUP_ATTACK_NODE", quietNode), 1) << "1 also when no enemy is there";
@@ -156,15 +165,38 @@ TEST_F(GroupsTest, InvalidGroupsGiveZeroAndLeaveTheWorldAlone)
     const std::vector<std::pair<const char*, std::function<Args()>>> cases = {
         {"RemoveUnitsInZoneToGroup",
          [&] { return Args(world).group("srceGR", raiders).group("destGR", -1).node("trnsND", post); }},
+        {"RemoveUnitsInZoneToGroup",
+         [&] { return Args(world).group("srceGR", -1).group("destGR", guards).node("trnsND", post); }},
+        {"RemoveUnitsInZoneToGroup",
+         [&] { return Args(world).group("srceGR", raiders).group("destGR", guards).node("trnsND", -1); }},
         {"GROUP_AddSelected", [&] { return Args(world).group("Group", -1).integer("Nation", 0); }},
         {"GROUP_AddInZone",
          [&] { return Args(world).group("Group", guards).integer("Nation", 1).node("Node", -1).flag("Add", true); }},
+        {"GROUP_AddInZone",
+         [&] { return Args(world).group("Group", -1).integer("Nation", 1).node("Node", post).flag("Add", true); }},
+        {"GROUP_AddTypeInZone",
+         [&] {
+             Args args = Args(world).group("Group", guards).integer("Nation", 1).integer("UnitType", 7);
+             return args.node("Node", -1).flag("Add", true);
+         }},
+        {"GROUP_AddTypeInZone",
+         [&] {
+             Args args = Args(world).group("Group", -1).integer("Nation", 1).integer("UnitType", 7);
+             return args.node("Node", post).flag("Add", true);
+         }},
+        {"GROUP_PutRandFormation",
+         [&] {
+             Args args = Args(world).group("Group", -1).node("Node", post).integer("Nation", 0).integer("UnitType", 1);
+             return args.integer("minN", 1).integer("maxN", 1);
+         }},
         {"GROUP_SetLockType", [&] { return Args(world).group("Group", -1).integer("LockType", 1); }},
         {"GROUP_GetNationAmout", [&] { return Args(world).group("Group", -1).integer("Nation", 1); }},
         {"GROUP_RemoveAllUnits", [&] { return Args(world).group("Group", -1); }},
         {"GROUP_FreeFromFSM", [&] { return Args(world).group("Group", -1); }},
         {"GROUP_ATTACK_GROUP", [&] { return Args(world).group("gAttack", guards).group("gTarget", -1); }},
+        {"GROUP_ATTACK_GROUP", [&] { return Args(world).group("gAttack", -1).group("gTarget", raiders); }},
         {"GROUP_ATTACK_NODE", [&] { return Args(world).group("gGroup", guards).node("nNode", -1); }},
+        {"GROUP_ATTACK_NODE", [&] { return Args(world).group("gGroup", -1).node("nNode", post); }},
         {"ADD_STORM", [&] { return Args(world).group("gGroup", -1); }},
         {"GROUP_ATTACK_00", [&] { return Args(world).group("gAttaker", -1).group("gTarget", raiders).integer("iPower", 1); }},
         {"GROUP_EXPLORING_MAP", [&] { return Args(world).group("gGroup", -1); }},

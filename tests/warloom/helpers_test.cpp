@@ -48,9 +48,17 @@ TEST_F(HelpersTest, SendGroupByRouteSendsFromTheNearestNodeAhead)
          {{0, 0}, {1, 2}, {2, 2}, {3, 2}}},
         {"on the first leg: from the next node", {{0, 0}, {1000, 0}, {2000, 0}, {3000, 0}}, {500, 0},
          {{1, 0}, {2, 2}, {3, 2}}},
+        {"on the first leg of a northward route", {{0, 0}, {0, 1000}, {0, 2000}, {0, 3000}}, {0, 500},
+         {{1, 0}, {2, 2}, {3, 2}}},
         {"past every candidate: the last node", {{0, 0}, {1000, 0}, {2000, 0}, {3000, 0}}, {1500, 0}, {{3, 0}}},
         {"two nodes: only the last", {{0, 0}, {1000, 0}}, {-500, 0}, {{1, 0}}},
         {"three nodes, past node 0: only the last", {{0, 0}, {1000, 0}, {2000, 0}}, {500, 0}, {{2, 0}}},
+        // Nodes 0 and 1 are both ahead and both 500 away (500.9 truncated): the earlier one wins.
+        {"equal distances keep the earlier node", {{500, 0}, {500, 30}, {1000, 30}, {1500, 30}}, {0, 0},
+         {{0, 0}, {1, 2}, {2, 2}, {3, 2}}},
+        // Node 0 is ahead at 70000, node 2 at 40000: a square wrapped at 2^31 would make node 0 the nearer.
+        {"distances beyond 46341 do not wrap", {{70000, 0}, {80000, 0}, {0, 40000}, {0, 100000}, {0, 200000}},
+         {0, 0}, {{2, 0}, {3, 2}, {4, 2}}},
     };
     int32_t number = 0;
     for (const Case& c : cases) {
@@ -74,6 +82,13 @@ TEST_F(HelpersTest, SendGroupByRouteStopsAtAnInvalidNodeAndRefusesEmptyGroups)
     EXPECT_EQ(warloom::SendGroupByRoute(group, array), 0);
     EXPECT_EQ(world.journal.matching(".Send("),
               (std::vector<std::string>{send("G", array, 0, 0), send("G", array, 1, 2), send("G", array, 2, 2)}));
+
+    pARRAY broken = world.newArray();
+    for (int32_t node : {world.addNode(0, 0, 100), -1, world.addNode(2000, 0, 100), world.addNode(3000, 0, 100)})
+        world.pushNode(broken, node);
+    world.journal.clear();
+    EXPECT_EQ(warloom::SendGroupByRoute(group, broken), 0) << "an invalid node ending a candidate leg";
+    EXPECT_EQ(world.journal.count(".Send("), 0u);
 
     world.journal.clear();
     pGroup empty(world.addGroup("Empty"));
@@ -104,12 +119,17 @@ TEST_F(HelpersTest, FindRouteIndexGivesTheNodeAPointIsHeadingFor)
     };
     const std::vector<Case> cases = {
         {"beyond the last node of an open route", {{0, 0}, {1000, 0}}, false, {1500, 0}, 1},
+        {"short of the last node of an open route", {{1000, 0}, {2000, 0}}, false, {1900, 0}, 1},
         {"beyond the last node of a loop, towards node 0", {{0, 0}, {1000, 0}, {1000, 1000}}, true, {900, 900}, 0},
         {"short of the nearest node", {{0, 0}, {1000, 0}, {2000, 0}}, false, {800, 0}, 1},
         {"past the nearest node", {{0, 0}, {1000, 0}, {2000, 0}}, false, {1200, 0}, 2},
         {"equal distances keep the higher index", {{0, 0}, {1000, 0}, {1000, 1000}}, false, {500, 0}, 2},
         {"a loop without nodes", {}, true, {500, 0}, -1},
         {"an open route without nodes", {}, false, {500, 0}, -1},
+        // 500.4 truncated ties with node 0's 500, so node 1 stays; past it, towards node 2.
+        {"distances are truncated before they are compared", {{0, -500}, {20, 500}, {20, -1500}}, false, {0, 0}, 2},
+        // Squares beyond 2^31: node 1 at 50000 must not look nearer than node 0 at 40000.
+        {"distances beyond 46341 do not wrap", {{40000, 0}, {50000, 0}}, false, {0, 0}, 0},
     };
     for (const Case& c : cases) {
         pARRAY array = route(c.nodes);
@@ -134,23 +154,40 @@ TEST_F(HelpersTest, ProjectOnRouteMovesTheWatchPointOntoTheNearerLeg)
         {"beside the previous leg", {0, 0}, {500, 100}, {500, 0}},
         {"beside the next leg", {0, 0}, {1100, 700}, {1000, 700}},
         {"beyond the next node: clamped", {0, 0}, {1000, 2500}, {1000, 1000}},
+        {"behind the pivot on both legs: clamped to the pivot", {0, 0}, {1500, -200}, {1000, 0}},
+        {"as far along either leg: the previous leg", {0, 0}, {700, 300}, {700, 0}},
         {"a leg of no length projects on the pivot", {1000, 0}, {1000, 500}, {1000, 500}},
     };
+    // The scene stands away from the origin so that every difference of coordinates counts.
+    const auto shifted = [](Point p) { return Point(p.first + 250, p.second + 400); };
     int32_t index = 0;
     for (const Case& c : cases) {
         iNode out(world.addNode(-1, -1, 300));
-        iNode previous(world.addNode(c.previous.first, c.previous.second, 0));
-        iNode middle(world.addNode(pivot.first, pivot.second, 0));
-        iNode last(world.addNode(next.first, next.second, 0));
-        pGroup group = groupAt(c.group.first, c.group.second, "P" + std::to_string(index++));
+        iNode previous(world.addNode(shifted(c.previous).first, shifted(c.previous).second, 0));
+        iNode middle(world.addNode(shifted(pivot).first, shifted(pivot).second, 0));
+        iNode last(world.addNode(shifted(next).first, shifted(next).second, 0));
+        pGroup group = groupAt(shifted(c.group).first, shifted(c.group).second, "P" + std::to_string(index++));
         ASSERT_EQ(warloom::ProjectOnRoute(out, group, previous, middle, last), 1) << c.what;
-        EXPECT_EQ(Point(out.getX(), out.getY()), c.expected) << c.what;
+        EXPECT_EQ(Point(out.getX(), out.getY()), shifted(c.expected)) << c.what;
         EXPECT_EQ(out.getR(), 300) << c.what;
     }
-    iNode unset;
-    iNode somewhere(world.addNode(0, 0, 0));
-    pGroup group = groupAt(0, 0, "Q");
-    EXPECT_EQ(warloom::ProjectOnRoute(unset, group, somewhere, somewhere, somewhere), 0);
+}
+
+TEST_F(HelpersTest, ProjectOnRouteNeedsEveryHandleValid)
+{
+    iNode out(world.addNode(-1, -1, 300));
+    iNode start(world.addNode(0, 0, 0));
+    iNode pivot(world.addNode(1000, 0, 0));
+    iNode end(world.addNode(1000, 1000, 0));
+    pGroup group = groupAt(500, 100);
+    iNode noNode;
+    pGroup noGroup;
+    EXPECT_EQ(warloom::ProjectOnRoute(noNode, group, start, pivot, end), 0);
+    EXPECT_EQ(warloom::ProjectOnRoute(out, noGroup, start, pivot, end), 0);
+    EXPECT_EQ(warloom::ProjectOnRoute(out, group, noNode, pivot, end), 0);
+    EXPECT_EQ(warloom::ProjectOnRoute(out, group, start, noNode, end), 0);
+    EXPECT_EQ(warloom::ProjectOnRoute(out, group, start, pivot, noNode), 0);
+    EXPECT_EQ(Point(out.getX(), out.getY()), Point(-1, -1));
 }
 
 TEST_F(HelpersTest, SumPairCountsAddsTheCountsOfWholePairs)
@@ -237,9 +274,11 @@ TEST_F(HelpersTest, GroupInsideNodesNeedsEveryUnitInSomeNode)
     pGroup group(world.addGroup("Posted", {world.addUnit({1, 0, 10, 0}), wanderer}));
     pGroup empty(world.addGroup("Nobody"));
     pARRAY invalid;
+    pGroup noGroup;
     EXPECT_EQ(warloom::GroupInsideNodes(group, posts), 1);
     EXPECT_EQ(warloom::GroupInsideNodes(empty, posts), 1);
     EXPECT_EQ(warloom::GroupInsideNodes(group, invalid), 0);
+    EXPECT_EQ(warloom::GroupInsideNodes(noGroup, posts), 0) << "unlike an empty group";
     world.unit(wanderer)->x = 500;
     EXPECT_EQ(warloom::GroupInsideNodes(group, posts), 0);
 }
@@ -268,6 +307,19 @@ TEST_F(TargetAreaTest, TheLastEnemyNationWithAreasGivesItsWeakestArea)
     EXPECT_EQ(warloom::FindWeakestEnemyArea(saboteurs, 1), -1);
     pGroup invalid;
     EXPECT_EQ(warloom::FindWeakestEnemyArea(invalid, 1), -1);
+    pGroup empty(world.addGroup("Empty"));
+    world.journal.clear();
+    EXPECT_EQ(warloom::FindWeakestEnemyArea(empty, 1), -1);
+    EXPECT_FALSE(world.journal.contains("wl_CAreaListPowerData.create")) << "an empty group asks for no areas";
+}
+
+TEST_F(TargetAreaTest, TheFirstAndTheLastNationsAreSearchedToo)
+{
+    const int32_t areaOfNation0 = world.addArea({60, 60, 0, 0, 0, 100, 10});
+    saboteurs.setNMASK(2 | 4);  // a group at peace with the owners of A, B and C
+    EXPECT_EQ(warloom::FindWeakestEnemyArea(saboteurs, 1), areaOfNation0);
+    const int32_t areaOfNation7 = world.addArea({50, 50, 7, 0, 0, 100, 90});
+    EXPECT_EQ(warloom::FindWeakestEnemyArea(saboteurs, 1), areaOfNation7);
 }
 
 TEST_F(TargetAreaTest, WeakestAreaInTotalTakesTheWeakestEntryBelowTheThreshold)
@@ -281,6 +333,21 @@ TEST_F(TargetAreaTest, WeakestAreaInTotalTakesTheWeakestEntryBelowTheThreshold)
     EXPECT_EQ(warloom::FindWeakestAreaInTotal(total, 10), -1);
 }
 
+TEST_F(TargetAreaTest, WeakestAreaInTotalKeepsTheEarlierOfEqualEntries)
+{
+    world.addArea({40, 40, 1, 0, 1, 100, 70});  // a second cluster as strong as the first (50 + 20)
+    wl_CTotalALPD total;
+    ASSERT_TRUE(total.create(0, 1, 1));
+    EXPECT_EQ(warloom::FindWeakestAreaInTotal(total, -1), areaB);
+}
+
+TEST_F(TargetAreaTest, NoAreaWhenTheEngineCannotListTheReachableAreas)
+{
+    world.areaListsFail = true;
+    EXPECT_EQ(warloom::FindWeakestEnemyArea(saboteurs, 1), -1);
+    EXPECT_FALSE(world.journal.contains("wl_CTotalALPD.create"));
+}
+
 TEST_F(TargetAreaTest, PickTargetAreaFillsOnlyAnUnsetAreaVariable)
 {
     pSMARTOBJECT so(world.createSmartObject("FSM_SABOTEUR"));
@@ -291,8 +358,14 @@ TEST_F(TargetAreaTest, PickTargetAreaFillsOnlyAnUnsetAreaVariable)
     EXPECT_FALSE(warloom::PickTargetArea(so, "AREAID"));
     EXPECT_EQ(params.getINT("AREAID"), 5);
     params.getINT("AREAID") = -1;
+    world.journal.clear();
     EXPECT_TRUE(warloom::PickTargetArea(so, "AREAID"));
     EXPECT_EQ(params.getINT("AREAID"), areaC);
+    EXPECT_TRUE(world.journal.contains("wl_CTotalALPD.create(0, 2, 1)")) << "the engine's power figures of mode 1";
+
+    pSMARTOBJECT groupless(world.createSmartObject("FSM_SABOTEUR"));
+    groupless.getPARAMS().addINT("AREAID") = -1;
+    EXPECT_FALSE(warloom::PickTargetArea(groupless, "AREAID"));
 
     params.getINT("AREAID") = -1;
     saboteurs.setNMASK(255);
