@@ -23,8 +23,11 @@ wineserver_bin=/usr/lib/wine/wineserver32
 # started them itself would hand them its output pipes, and its runner would wait for them.
 boot_prefix() {
   # Plain wineboot: the full install (-i) starts several sets of services for nothing.
+  # The persistent server keeps the registry in memory and writes system.reg only later (at the latest
+  # when the session stops), so a made prefix shows by its system folder.
   WINEDLLOVERRIDES="mscoree,mshtml=" wineboot </dev/null >>"$log" 2>&1 || true
-  [ -e "$WINEPREFIX/system.reg" ] || { echo "wine_session: wineboot made no prefix in $WINEPREFIX" >&2; exit 1; }
+  [ -d "$WINEPREFIX/drive_c/windows/system32" ] ||
+    { echo "wine_session: wineboot made no prefix in $WINEPREFIX (see $log)" >&2; exit 1; }
 }
 
 start_display() {
