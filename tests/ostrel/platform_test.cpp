@@ -96,6 +96,22 @@ protected:
         ASSERT_EQ(buffer->Unlock(p, bytes, nullptr, 0), DS_OK);
     }
 
+    // Frames 90..99 and 0..9 of a buffer of 100, locked across its end.
+    struct Regions {
+        LPVOID p1 = nullptr;
+        DWORD n1 = 0;
+        LPVOID p2 = nullptr;
+        DWORD n2 = 0;
+    };
+    Regions LockAcrossTheEnd()
+    {
+        Regions r;
+        EXPECT_EQ(buffer->Lock(180, 40, &r.p1, &r.n1, &r.p2, &r.n2, 0), DS_OK);
+        EXPECT_EQ(r.n1, 20u);
+        EXPECT_EQ(r.n2, 20u);
+        return r;
+    }
+
     // Every frame of the buffer, read through a lock that writes nothing back.
     std::vector<int16_t> Contents(DWORD frames)
     {
@@ -132,17 +148,12 @@ TEST_F(SoftSoundTest, RefusesFormatsItCannotPlay)
 TEST_F(SoftSoundTest, LockWrapsAroundTheEnd)
 {
     MakeBuffer(100);
-    LPVOID p1 = nullptr;
-    LPVOID p2 = nullptr;
-    DWORD n1 = 0;
-    DWORD n2 = 0;
-    ASSERT_EQ(buffer->Lock(180, 40, &p1, &n1, &p2, &n2, 0), DS_OK);
-    EXPECT_EQ(n1, 20u);
-    EXPECT_EQ(n2, 20u);
-    EXPECT_EQ(static_cast<int16_t*>(p1)[0], 1090);
-    EXPECT_EQ(static_cast<int16_t*>(p2)[0], 1000);
-    static_cast<int16_t*>(p2)[0] = -5;
-    ASSERT_EQ(buffer->Unlock(p1, n1, p2, n2), DS_OK);
+    const Regions r = LockAcrossTheEnd();
+    ASSERT_TRUE(r.p1 && r.p2);
+    EXPECT_EQ(static_cast<int16_t*>(r.p1)[0], 1090);
+    EXPECT_EQ(static_cast<int16_t*>(r.p2)[0], 1000);
+    static_cast<int16_t*>(r.p2)[0] = -5;
+    ASSERT_EQ(buffer->Unlock(r.p1, r.n1, r.p2, r.n2), DS_OK);
     buffer->Play(0, 0, 0);
     device->Advance(1);
     EXPECT_EQ((*played)[0], -5);
@@ -170,16 +181,13 @@ TEST_F(SoftSoundTest, UnlockTakesEachRegionByItsOwnCount)
         if (buffer)
             buffer->Release();
         MakeBuffer(100);
-        LPVOID p1 = nullptr;
-        LPVOID p2 = nullptr;
-        DWORD n1 = 0;
-        DWORD n2 = 0;
-        ASSERT_EQ(buffer->Lock(180, 40, &p1, &n1, &p2, &n2, 0), DS_OK);
+        const Regions r = LockAcrossTheEnd();
+        ASSERT_TRUE(r.p1 && r.p2);
         for (int i = 0; i < 10; ++i) {
-            static_cast<int16_t*>(p1)[i] = static_cast<int16_t>(-1 - i);
-            static_cast<int16_t*>(p2)[i] = static_cast<int16_t>(-100 - i);
+            static_cast<int16_t*>(r.p1)[i] = static_cast<int16_t>(-1 - i);
+            static_cast<int16_t*>(r.p2)[i] = static_cast<int16_t>(-100 - i);
         }
-        ASSERT_EQ(buffer->Unlock(p1, c.n1, c.bSecond ? p2 : nullptr, c.n2), DS_OK);
+        ASSERT_EQ(buffer->Unlock(r.p1, c.n1, c.bSecond ? r.p2 : nullptr, c.n2), DS_OK);
         const std::vector<int16_t> contents = Contents(100);
         for (int i = 0; i < 10; ++i) {
             EXPECT_EQ(contents[static_cast<std::size_t>(90 + i)], i < c.firstKept ? -1 - i : 1090 + i) << i;
