@@ -32,21 +32,21 @@ World* World::current()
 
 // --- Building the world.
 
-int32_t World::addUnit(const UnitSpec& spec)
+int32_t World::addUnit(const UnitSpec& wanted)
 {
     auto created = std::make_unique<Unit>();
-    created->type = spec.type;
-    created->nation = static_cast<uint8_t>(spec.nation);
-    created->nationMask = GameInterface::GetNationMask(spec.nation);
-    created->x = spec.x;
-    created->y = spec.y;
-    created->dir = spec.dir;
-    created->hp = spec.hp;
-    created->hero = spec.hero;
-    created->heroLevel = spec.heroLevel;
+    created->type = wanted.type;
+    created->nation = static_cast<uint8_t>(wanted.nation);
+    created->nationMask = GameInterface::GetNationMask(wanted.nation);
+    created->x = wanted.x;
+    created->y = wanted.y;
+    created->dir = wanted.dir;
+    created->hp = wanted.hp;
+    created->hero = wanted.hero;
+    created->heroLevel = wanted.heroLevel;
     const int32_t gid = m_units.add(std::move(created));
     if (m_indexesFresh)
-        m_spatial.file(gid, spec.x, spec.y);
+        m_spatial.file(gid, wanted.x, wanted.y);
     return gid;
 }
 

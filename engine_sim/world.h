@@ -286,7 +286,7 @@ public:
     std::vector<std::string> unhandled;
 
     // --- Building the world (engine side; not journaled).
-    int32_t addUnit(const UnitSpec& spec);
+    int32_t addUnit(const UnitSpec& wanted);
     int32_t addGroup(const std::string& name, const std::vector<int32_t>& units = {});
     int32_t addNode(int32_t x, int32_t y, int32_t r, int32_t dir = 0);
     int32_t addArea(const Area& area);

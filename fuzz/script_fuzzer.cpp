@@ -36,8 +36,8 @@ struct Scene {
 int32_t Squad(sim::World& world, const std::string& name, const std::vector<sim::UnitSpec>& specs)
 {
     std::vector<int32_t> units;
-    for (const sim::UnitSpec& spec : specs)
-        units.push_back(world.addUnit(spec));
+    for (const sim::UnitSpec& unit : specs)
+        units.push_back(world.addUnit(unit));
     return world.addGroup(name, units);
 }
 
