@@ -8,107 +8,97 @@ namespace {
 // virtual destructor.
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 
-// A reference count shared by both wrappers.
-class Counted {
+// The reference count and identity of a wrapper of a COM object: it holds one reference to the wrapped
+// object and drops it with its own last reference.
+template <class Interface>
+class Forwarding : public Interface {
 public:
-    ULONG AddRefOnce() { return static_cast<ULONG>(InterlockedIncrement(&m_lRefs)); }
-    bool ReleaseOnce(ULONG& remaining)
+    explicit Forwarding(Interface* pWrapped) : m_pWrapped(pWrapped) {}
+
+    STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override { return m_pWrapped->QueryInterface(riid, ppv); }
+    STDMETHOD_(ULONG, AddRef)() override { return static_cast<ULONG>(InterlockedIncrement(&m_lRefs)); }
+    STDMETHOD_(ULONG, Release)() override
     {
-        remaining = static_cast<ULONG>(InterlockedDecrement(&m_lRefs));
-        return remaining == 0;
+        const auto remaining = static_cast<ULONG>(InterlockedDecrement(&m_lRefs));
+        if (remaining == 0) {
+            m_pWrapped->Release();
+            delete this;
+        }
+        return remaining;
     }
+
+protected:
+    virtual ~Forwarding() = default;
+    Interface* const m_pWrapped;
 
 private:
     LONG m_lRefs = 1;
 };
 
-class RecordingBuffer final : public IDirectSoundBuffer, Counted {
+class RecordingBuffer final : public Forwarding<IDirectSoundBuffer> {
 public:
     RecordingBuffer(IDirectSoundBuffer* pBuffer, const WAVEFORMATEX& format, HandedSound& handed)
-        : m_pBuffer(pBuffer), m_format(format), m_handed(handed)
+        : Forwarding(pBuffer), m_format(format), m_handed(handed)
     {
     }
 
-    STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override { return m_pBuffer->QueryInterface(riid, ppv); }
-    STDMETHOD_(ULONG, AddRef)() override { return AddRefOnce(); }
-    STDMETHOD_(ULONG, Release)() override
-    {
-        ULONG remaining = 0;
-        if (ReleaseOnce(remaining)) {
-            m_pBuffer->Release();
-            delete this;
-        }
-        return remaining;
-    }
-    STDMETHOD(GetCaps)(LPDSBCAPS caps) override { return m_pBuffer->GetCaps(caps); }
+    STDMETHOD(GetCaps)(LPDSBCAPS caps) override { return m_pWrapped->GetCaps(caps); }
     STDMETHOD(GetCurrentPosition)(LPDWORD play, LPDWORD write) override
     {
-        return m_pBuffer->GetCurrentPosition(play, write);
+        return m_pWrapped->GetCurrentPosition(play, write);
     }
     STDMETHOD(GetFormat)(LPWAVEFORMATEX format, DWORD size, LPDWORD written) override
     {
-        return m_pBuffer->GetFormat(format, size, written);
+        return m_pWrapped->GetFormat(format, size, written);
     }
-    STDMETHOD(GetVolume)(LPLONG volume) override { return m_pBuffer->GetVolume(volume); }
-    STDMETHOD(GetPan)(LPLONG pan) override { return m_pBuffer->GetPan(pan); }
-    STDMETHOD(GetFrequency)(LPDWORD frequency) override { return m_pBuffer->GetFrequency(frequency); }
-    STDMETHOD(GetStatus)(LPDWORD status) override { return m_pBuffer->GetStatus(status); }
+    STDMETHOD(GetVolume)(LPLONG volume) override { return m_pWrapped->GetVolume(volume); }
+    STDMETHOD(GetPan)(LPLONG pan) override { return m_pWrapped->GetPan(pan); }
+    STDMETHOD(GetFrequency)(LPDWORD frequency) override { return m_pWrapped->GetFrequency(frequency); }
+    STDMETHOD(GetStatus)(LPDWORD status) override { return m_pWrapped->GetStatus(status); }
     STDMETHOD(Initialize)(LPDIRECTSOUND sound, LPCDSBUFFERDESC desc) override
     {
-        return m_pBuffer->Initialize(sound, desc);
+        return m_pWrapped->Initialize(sound, desc);
     }
     STDMETHOD(Lock)(DWORD offset, DWORD bytes, LPVOID* p1, LPDWORD n1, LPVOID* p2, LPDWORD n2,
                     DWORD flags) override
     {
-        return m_pBuffer->Lock(offset, bytes, p1, n1, p2, n2, flags);
+        return m_pWrapped->Lock(offset, bytes, p1, n1, p2, n2, flags);
     }
     STDMETHOD(Play)(DWORD reserved1, DWORD reserved2, DWORD flags) override
     {
-        return m_pBuffer->Play(reserved1, reserved2, flags);
+        return m_pWrapped->Play(reserved1, reserved2, flags);
     }
-    STDMETHOD(SetCurrentPosition)(DWORD position) override { return m_pBuffer->SetCurrentPosition(position); }
-    STDMETHOD(SetFormat)(LPCWAVEFORMATEX format) override { return m_pBuffer->SetFormat(format); }
-    STDMETHOD(SetVolume)(LONG volume) override { return m_pBuffer->SetVolume(volume); }
-    STDMETHOD(SetPan)(LONG pan) override { return m_pBuffer->SetPan(pan); }
-    STDMETHOD(SetFrequency)(DWORD frequency) override { return m_pBuffer->SetFrequency(frequency); }
-    STDMETHOD(Stop)() override { return m_pBuffer->Stop(); }
+    STDMETHOD(SetCurrentPosition)(DWORD position) override { return m_pWrapped->SetCurrentPosition(position); }
+    STDMETHOD(SetFormat)(LPCWAVEFORMATEX format) override { return m_pWrapped->SetFormat(format); }
+    STDMETHOD(SetVolume)(LONG volume) override { return m_pWrapped->SetVolume(volume); }
+    STDMETHOD(SetPan)(LONG pan) override { return m_pWrapped->SetPan(pan); }
+    STDMETHOD(SetFrequency)(DWORD frequency) override { return m_pWrapped->SetFrequency(frequency); }
+    STDMETHOD(Stop)() override { return m_pWrapped->Stop(); }
     // What was written is read before the system's buffer takes it back.
     STDMETHOD(Unlock)(LPVOID p1, DWORD n1, LPVOID p2, DWORD n2) override
     {
         m_handed.Append(m_format, p1, p1 ? n1 : 0);
         m_handed.Append(m_format, p2, p2 ? n2 : 0);
-        return m_pBuffer->Unlock(p1, n1, p2, n2);
+        return m_pWrapped->Unlock(p1, n1, p2, n2);
     }
-    STDMETHOD(Restore)() override { return m_pBuffer->Restore(); }
+    STDMETHOD(Restore)() override { return m_pWrapped->Restore(); }
 
 private:
-    IDirectSoundBuffer* m_pBuffer;
     WAVEFORMATEX m_format;
     HandedSound& m_handed;
 };
 
-class RecordingSound final : public IDirectSound, Counted {
+class RecordingSound final : public Forwarding<IDirectSound> {
 public:
-    RecordingSound(IDirectSound* pSound, HandedSound& handed) : m_pSound(pSound), m_handed(handed)
+    RecordingSound(IDirectSound* pSound, HandedSound& handed) : Forwarding(pSound), m_handed(handed)
     {
-        m_pSound->AddRef();
+        m_pWrapped->AddRef();
     }
 
-    STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override { return m_pSound->QueryInterface(riid, ppv); }
-    STDMETHOD_(ULONG, AddRef)() override { return AddRefOnce(); }
-    STDMETHOD_(ULONG, Release)() override
-    {
-        ULONG remaining = 0;
-        if (ReleaseOnce(remaining)) {
-            m_pSound->Release();
-            delete this;
-        }
-        return remaining;
-    }
     STDMETHOD(CreateSoundBuffer)(LPCDSBUFFERDESC desc, LPLPDIRECTSOUNDBUFFER ppBuffer, IUnknown* outer) override
     {
         IDirectSoundBuffer* pBuffer = nullptr;
-        const HRESULT hr = m_pSound->CreateSoundBuffer(desc, &pBuffer, outer);
+        const HRESULT hr = m_pWrapped->CreateSoundBuffer(desc, &pBuffer, outer);
         if (FAILED(hr) || !desc->lpwfxFormat) {
             *ppBuffer = pBuffer;
             return hr;
@@ -116,22 +106,21 @@ public:
         *ppBuffer = new RecordingBuffer(pBuffer, *desc->lpwfxFormat, m_handed);
         return hr;
     }
-    STDMETHOD(GetCaps)(LPDSCAPS caps) override { return m_pSound->GetCaps(caps); }
+    STDMETHOD(GetCaps)(LPDSCAPS caps) override { return m_pWrapped->GetCaps(caps); }
     STDMETHOD(DuplicateSoundBuffer)(LPDIRECTSOUNDBUFFER original, LPLPDIRECTSOUNDBUFFER duplicate) override
     {
-        return m_pSound->DuplicateSoundBuffer(original, duplicate);
+        return m_pWrapped->DuplicateSoundBuffer(original, duplicate);
     }
     STDMETHOD(SetCooperativeLevel)(HWND window, DWORD level) override
     {
-        return m_pSound->SetCooperativeLevel(window, level);
+        return m_pWrapped->SetCooperativeLevel(window, level);
     }
-    STDMETHOD(Compact)() override { return m_pSound->Compact(); }
-    STDMETHOD(GetSpeakerConfig)(LPDWORD config) override { return m_pSound->GetSpeakerConfig(config); }
-    STDMETHOD(SetSpeakerConfig)(DWORD config) override { return m_pSound->SetSpeakerConfig(config); }
-    STDMETHOD(Initialize)(LPCGUID guid) override { return m_pSound->Initialize(guid); }
+    STDMETHOD(Compact)() override { return m_pWrapped->Compact(); }
+    STDMETHOD(GetSpeakerConfig)(LPDWORD config) override { return m_pWrapped->GetSpeakerConfig(config); }
+    STDMETHOD(SetSpeakerConfig)(DWORD config) override { return m_pWrapped->SetSpeakerConfig(config); }
+    STDMETHOD(Initialize)(LPCGUID guid) override { return m_pWrapped->Initialize(guid); }
 
 private:
-    IDirectSound* m_pSound;
     HandedSound& m_handed;
 };
 
