@@ -13,6 +13,8 @@ packages=(
   libogg-dev        # ostrel: the Ogg container under Vorbis
   libvorbis-dev     # ostrel: vorbisfile decoding; vorbisenc for the example tune and test fixtures
   libasound2-dev    # platform: the sound-card output of the software DirectSound (ALSA)
+  libtomlplusplus-dev  # warloom-sandbox: reading scenario files (header-only, also used by the Windows build)
+  librsvg2-bin      # rsvg-convert: the PNG of a mission's SVG picture for README.md
   clang libclang-rt-14-dev          # the fuzz preset: clang 14 with libFuzzer and the sanitizer runtimes
   dpkg-dev autoconf automake libtool  # the fuzz preset builds libogg and libvorbis from Debian's sources
   "$@"                              # what the caller needs besides (scripts/coverage.sh: gcovr)
