@@ -2,6 +2,7 @@
 // nodes (optionally a loop), the engine picking targets and the machine re-ordering idle units.
 #include "common/int_range.h"
 #include "warloom/behaviours/conventions.h"
+#include "warloom/behaviours/engine_values.h"
 #include "warloom/core/helpers.h"
 #include "warloom/core/params.h"
 #include "warloom/core/script.h"
@@ -24,15 +25,12 @@ enum WayType : int32_t { kToDestination = 0, kAlongRoute = 1, kAttackOnly = 2 };
 
 constexpr int32_t kDefaultWait = 10;
 constexpr int32_t kDefaultDestDelta = 128;
-constexpr int32_t kFullAttack = 15;
 constexpr int32_t kIdleAttack = 0;
-constexpr int32_t kSendKind = 13;
 constexpr int32_t kHalt = 100;
 // Order bits of units that are busy moving or fighting.
 constexpr int32_t kBusyOrders = 1 | 4;
 constexpr int32_t kNearRadius = 300;
 constexpr int32_t kMarkTimeChance = 300;
-constexpr int32_t kMarkTimeLength = 20;
 
 int32_t distance(const iNode& a, const iNode& b)
 {

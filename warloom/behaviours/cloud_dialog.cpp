@@ -33,11 +33,6 @@ void addTimingVariables(pParamList& params)
     params.addBOOL(kSpeaking) = false;
 }
 
-bool inState(pSMARTOBJECT& so, const char* state)
-{
-    return std::strcmp(so.getSTATE(), state) == 0;
-}
-
 // The conversation's smart object, made and named on first use; invalid when none can be had.
 pSMARTOBJECT conversationObject()
 {

@@ -77,12 +77,9 @@ void bindArray(pParamList& into, pParamList& from, const char* name)
     into.setREF(name, from.getARRAY(name));
 }
 
-void setBool(pParamList& params, const char* name, bool value)
+bool inState(pSMARTOBJECT& smartObject, const char* state)
 {
-    if (params.check(name))
-        params.getBOOL(name) = value;
-    else
-        params.addBOOL(name) = value;
+    return std::strcmp(smartObject.getSTATE(), state) == 0;
 }
 
 // --- Dispatch
@@ -113,15 +110,21 @@ bool prologue(pSMARTOBJECT& smartObject, _str& state, pMSG& message)
     return callUsable(smartObject, state, message) && !SOGroupLost(smartObject);
 }
 
+const StateRoute* findRoute(const StateRoute* routes, std::size_t count, const char* state)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (std::strcmp(routes[i].state, state) == 0)
+            return &routes[i];
+    return nullptr;
+}
+
 int runState(pSMARTOBJECT& smartObject, _str& state, pMSG& message, const StateRoute* routes, std::size_t count)
 {
-    for (std::size_t i = 0; i < count; ++i) {
-        if (std::strcmp(routes[i].state, state.pchar()) == 0) {
-            Machine machine(smartObject, message);
-            return routes[i].routine(machine);
-        }
-    }
-    return 0;
+    const StateRoute* route = findRoute(routes, count, state.pchar());
+    if (!route)
+        return 0;
+    Machine machine(smartObject, message);
+    return route->routine(machine);
 }
 
 // --- The engagement cycle

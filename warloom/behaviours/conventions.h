@@ -41,8 +41,31 @@ void copyBool(pParamList& into, pParamList& from, const char* name);
 void bindGroup(pParamList& into, pParamList& from, const char* name);
 void bindNode(pParamList& into, pParamList& from, const char* name);
 void bindArray(pParamList& into, pParamList& from, const char* name);
-// Sets a BOOL variable, adding it when missing.
-void setBool(pParamList& params, const char* name, bool value);
+
+// The list's INT (int32_t) or BOOL (bool) variable, added when missing.
+template <class T>
+struct VariableAccess;
+
+template <>
+struct VariableAccess<int32_t> {
+    static constexpr int32_t& (pParamList::*get)(const char*) = &pParamList::getINT;
+    static constexpr int32_t& (pParamList::*add)(const char*) = &pParamList::addINT;
+};
+
+template <>
+struct VariableAccess<bool> {
+    static constexpr bool& (pParamList::*get)(const char*) = &pParamList::getBOOL;
+    static constexpr bool& (pParamList::*add)(const char*) = &pParamList::addBOOL;
+};
+
+template <class T>
+T& variable(pParamList& params, const char* name)
+{
+    return params.check(name) ? (params.*VariableAccess<T>::get)(name) : (params.*VariableAccess<T>::add)(name);
+}
+
+// True when the smart object stands in the state.
+bool inState(pSMARTOBJECT& smartObject, const char* state);
 
 // --- One call of a state machine.
 
@@ -54,7 +77,6 @@ public:
     }
 
     bool is(const char* message) const { return std::strcmp(msg.str(), message) == 0; }
-    bool inState(const char* state) const { return std::strcmp(so.getSTATE(), state) == 0; }
     // Requests a change of state, carried out by the engine after this call.
     void changeTo(const char* state);
     // Sends a message to this smart object at once.
@@ -78,6 +100,8 @@ struct StateRoute {
 bool callUsable(pSMARTOBJECT& smartObject, _str& state, pMSG& message);
 // The prologue of a state-machine call: callUsable, and a group that is not lost (SOGroupLost).
 bool prologue(pSMARTOBJECT& smartObject, _str& state, pMSG& message);
+// The route of the state; nullptr for a state name the machine does not have.
+const StateRoute* findRoute(const StateRoute* routes, std::size_t count, const char* state);
 // Runs the routine of the state; 0 for a state name the machine does not have.
 int runState(pSMARTOBJECT& smartObject, _str& state, pMSG& message, const StateRoute* routes, std::size_t count);
 
@@ -85,6 +109,14 @@ template <std::size_t N>
 int runState(pSMARTOBJECT& smartObject, _str& state, pMSG& message, const StateRoute (&routes)[N])
 {
     return runState(smartObject, state, message, routes, N);
+}
+
+// Runs the routine of the state for a machine call already under way; 0 for an unknown state.
+template <std::size_t N>
+int runState(Machine& machine, const char* state, const StateRoute (&routes)[N])
+{
+    const StateRoute* route = findRoute(routes, N, state);
+    return route ? route->routine(machine) : 0;
 }
 
 // The prologue, then the routine of the state.

@@ -5,6 +5,7 @@
 
 #include "common/int_range.h"
 #include "warloom/behaviours/conventions.h"
+#include "warloom/behaviours/engine_values.h"
 #include "warloom/behaviours/guard.h"
 #include "warloom/core/helpers.h"
 #include "warloom/core/params.h"
@@ -12,6 +13,11 @@
 
 using namespace warloom;
 using int_range::twice;
+using warloom::collect::kAllUnits;
+using warloom::collect::kFighters;
+using warloom::var::kAddRadius;
+using warloom::var::kSecured;
+using warloom::var::kZoneMode;
 
 WARLOOM_EXPORT int ACF_GuardZone00(pParamList* list);
 WARLOOM_EXPORT int ACF_AmbushZone00(pParamList* list);
@@ -19,24 +25,15 @@ WARLOOM_EXPORT int ACF_AmbushZone00(pParamList* list);
 namespace {
 
 constexpr const char* kGuardNode = "GuardNode";
-constexpr const char* kRadius = "R";
-constexpr const char* kAddRadius = "iAddR";
-constexpr const char* kZoneMode = "bGuardZone";
 constexpr const char* kMarkDelay = "MarkDelay";
-constexpr const char* kSecured = "SecuredGroup";
 constexpr const char* kNewPositions = "bNewPos";
 constexpr const char* kPositions = "arrGrpPos";
 constexpr const char* kInstanceName = "soName";
 constexpr const char* kWatchedNodes = "arrNode";
 
-constexpr int32_t kDefaultRadius = 500;
-constexpr int32_t kDefaultAddRadius = 500;
 constexpr int32_t kGuardMarkDelay = 300;
 constexpr int32_t kNoMarking = -1;
 constexpr int32_t kSpotRadius = 250;
-constexpr int32_t kMarkTimeLength = 20;
-constexpr int32_t kAllUnits = 1;
-constexpr int32_t kFighters = 2;
 
 // --- Binders
 
@@ -59,7 +56,7 @@ int bindPost(pGroup& group, pParamList& list, bool ambush)
     if (ambush)
         bindNode(params, list, kGuardNode);
     copyBool(params, list, kZoneMode);
-    copyInt(params, list, kRadius);
+    copyInt(params, list, var::kGuardRadius);
     copyInt(params, list, kAddRadius);
     copyBool(params, list, kNewPositions);
     writeInstanceName(list, binding.smartObject);
@@ -126,10 +123,10 @@ void addPostDefaults(Machine& m)
         iNode post = p.addNODE(kGuardNode);
         post.setX(m.group.getXc());
         post.setY(m.group.getYc());
-        post.setR(p.check(kRadius) ? p.getINT(kRadius) : kDefaultRadius);
+        post.setR(p.check(var::kGuardRadius) ? p.getINT(var::kGuardRadius) : kDefaultRadius);
     }
     if (!p.check(kAddRadius))
-        p.addINT(kAddRadius) = kDefaultAddRadius;
+        p.addINT(kAddRadius) = kDefaultRadius;
     if (!p.check(kZoneMode))
         p.addBOOL(kZoneMode) = false;
     if (!p.check(var::kEnemyGroup))
@@ -308,7 +305,7 @@ int supervisorIdle(Machine& m)
     if (!m.is(msg::kUpdate))
         return 1;
     pSMARTOBJECT inner = innerMachine(m);
-    if (!inner.Valid() || std::strcmp(inner.getSTATE(), state::kIdle) != 0)
+    if (!inner.Valid() || !inState(inner, state::kIdle))
         return 1;
     iNode threatened = threatenedNode(m);
     if (!threatened.Valid())
@@ -326,7 +323,7 @@ int supervisorAttack(Machine& m)
 {
     pSMARTOBJECT inner = innerMachine(m);
     if (m.is(msg::kUpdate)) {
-        if (std::strcmp(inner.getSTATE(), state::kIdle) == 0)
+        if (inState(inner, state::kIdle))
             m.changeTo(state::kIdle);
     } else if (m.is(msg::kExit)) {
         pParamList innerParams = inner.getPARAMS();
@@ -391,7 +388,7 @@ WARLOOM_EXPORT int ACF_AmbushMultyZone(pParamList* list)
     Binding binding = beginBinding(group, {kind::kAmbushMultiZone, true, true, true, false});
     if (binding.outcome != Bound::Fresh)
         return binding.outcome == Bound::AlreadyRunning ? 1 : 0;
-    copyInt(binding.params, *list, kRadius);
+    copyInt(binding.params, *list, var::kGuardRadius);
     copyInt(binding.params, *list, kAddRadius);
     binding.params.addARRAY(kWatchedNodes);
     if (!list->check(kWatchedNodes))
@@ -414,7 +411,7 @@ WARLOOM_EXPORT int FSM_AmbushZone_00(pSMARTOBJECT& so, _str& state, pMSG& messag
     if (std::strcmp(state.pchar(), state::kGlobal) != 0)
         return result;
     pParamList params = so.getPARAMS();
-    setBool(params, kZoneMode, true);
+    variable<bool>(params, kZoneMode) = true;
     return 1;
 }
 

@@ -2,24 +2,23 @@
 // meets around a watch point that slides along the route beside it.
 #include "common/int_range.h"
 #include "warloom/behaviours/conventions.h"
+#include "warloom/behaviours/engine_values.h"
 #include "warloom/core/helpers.h"
 #include "warloom/core/params.h"
 #include "warloom/core/script.h"
 
 using namespace warloom;
 using int_range::widen;
+using warloom::collect::kAllUnits;
+using warloom::var::kAddRadius;
 
 namespace {
 
 constexpr const char* kRoute = "arrNode";
 constexpr const char* kRadius = "iR";
-constexpr const char* kAddRadius = "iAddR";
 constexpr const char* kWatchPoint = "nNode";
 constexpr const char* kNodeIndex = "iNID";
 
-constexpr int32_t kDefaultRadius = 500;
-constexpr int32_t kAllUnits = 1;
-constexpr int32_t kSendKind = 13;
 constexpr bool kLoop = true;
 // A group moves on once this share of it stands idle.
 constexpr float kIdleShare = 0.8f;

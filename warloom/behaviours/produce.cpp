@@ -7,11 +7,13 @@
 #include "warloom/core/script.h"
 
 using namespace warloom;
+using warloom::var::kBatch;
+using warloom::var::kNewUnitId;
+using warloom::var::kRallyPoint;
+using warloom::var::kWaitTime;
 
 namespace {
 
-constexpr const char* kBatch = "gGroup";
-constexpr const char* kRallyPoint = "nRallyPoint";
 constexpr const char* kTrader = "gTrader";
 constexpr const char* kOwner = "iVillageOwner";
 constexpr const char* kUnitType = "iUnitType";
@@ -20,20 +22,10 @@ constexpr const char* kNewNation = "iNewNation";
 constexpr const char* kNewOwnerNation = "iNewOwnerNation";
 constexpr const char* kResource = "iResType";
 constexpr const char* kPrice = "iPrice";
-constexpr const char* kWaitTime = "iWaitTime";
 constexpr const char* kBuyer = "iNewOwner";
-constexpr const char* kNewUnitId = "inewGID";
 
 constexpr int32_t kNoNation = -1;
 constexpr int32_t kNeutralMask = 255;
-
-void setInt(pParamList& params, const char* name, int32_t value)
-{
-    if (params.check(name))
-        params.getINT(name) = value;
-    else
-        params.addINT(name) = value;
-}
 
 // The units go to a nation's computer player as an attack force.
 void handToAttackers(pGroup& batch, int32_t nation)
@@ -55,7 +47,7 @@ int startUp(Machine& m)
         iNode rally = p.getNODE(kRallyPoint);
         m.group.SetRallyPoint(rally);
     }
-    setInt(p, kOwner, m.group.getNation());
+    variable<int32_t>(p, kOwner) = m.group.getNation();
     if (p.check(kTrader))
         p.getGROUP(kTrader).setNMASK(kNeutralMask);
     m.group.setNMASK(kNeutralMask);
@@ -113,10 +105,10 @@ int orderWithParameters(Machine& m)
         (!order.check(kNewNation) && !order.check(kNewOwnerNation)))
         return 1;
     pParamList& p = m.params;
-    setInt(p, kUnitType, order.getINT(kUnitType));
-    setInt(p, kUnitCount, order.getINT(kUnitCount));
-    setInt(p, kNewNation, order.check(kNewNation) ? order.getINT(kNewNation) : kNoNation);
-    setInt(p, kNewOwnerNation, order.check(kNewOwnerNation) ? order.getINT(kNewOwnerNation) : kNoNation);
+    variable<int32_t>(p, kUnitType) = order.getINT(kUnitType);
+    variable<int32_t>(p, kUnitCount) = order.getINT(kUnitCount);
+    variable<int32_t>(p, kNewNation) = order.check(kNewNation) ? order.getINT(kNewNation) : kNoNation;
+    variable<int32_t>(p, kNewOwnerNation) = order.check(kNewOwnerNation) ? order.getINT(kNewOwnerNation) : kNoNation;
     m.changeTo(state::kBeginProduction);
     return 1;
 }
@@ -207,10 +199,7 @@ int produce(pSMARTOBJECT& so, _str& state, pMSG& message, const StateRoute (&rou
 {
     if (!prologue(so, state, message))
         return 0;
-    bool known = false;
-    for (const StateRoute& route : routes)
-        known = known || std::strcmp(route.state, state.pchar()) == 0;
-    if (!known)
+    if (!findRoute(routes, N, state.pchar()))
         return 0;
     if (!AnswerIsFree(message, std::strcmp(state.pchar(), state::kIdle) == 0))
         runState(so, state, message, routes);

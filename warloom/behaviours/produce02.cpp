@@ -4,12 +4,17 @@
 #include <initializer_list>
 
 #include "warloom/behaviours/conventions.h"
+#include "warloom/behaviours/engine_values.h"
 #include "warloom/behaviours/guard.h"
 #include "warloom/core/helpers.h"
 #include "warloom/core/params.h"
 #include "warloom/core/script.h"
 
 using namespace warloom;
+using warloom::var::kBatch;
+using warloom::var::kNewUnitId;
+using warloom::var::kRallyPoint;
+using warloom::var::kWaitTime;
 
 WARLOOM_EXPORT int AFC_ProduseUnits_02_local(pParamList* list);
 
@@ -17,8 +22,6 @@ namespace {
 
 constexpr const char* kOwner = "iOwnerNat";
 constexpr const char* kAppliedOwner = "iMyStartNat";
-constexpr const char* kRallyPoint = "nRallyPoint";
-constexpr const char* kWaitTime = "iWaitTime";
 constexpr const char* kList = "arrTN";
 constexpr const char* kActive = "g_bActive";
 constexpr const char* kCommand = "iCommandID";
@@ -29,13 +32,11 @@ constexpr const char* kUpdateGuard = "UpdateGuard";
 constexpr const char* kGuard = "gGuardGroup";
 constexpr const char* kGuardList = "arrTN_GG";
 constexpr const char* kSupportList = "arrTN_SGG";
-constexpr const char* kBatch = "gGroup";
 constexpr const char* kBatchKind = "strPRODUCE_TYPE";
 constexpr const char* kGuardTick = "GG_Tick";
 constexpr const char* kStateCopy = "strSTATE";
 constexpr const char* kWasActive = "bStartBStatus";
 constexpr const char* kOrdersDue = "iOrdersDue";
-constexpr const char* kNewUnitId = "inewGID";
 
 constexpr const char* kUnknown = "UNKNOWN";
 constexpr const char* kOrdered = "ORDER";
@@ -47,8 +48,6 @@ constexpr int32_t kReorderDelay = 1000;
 constexpr int32_t kGuardTickStart = 150;
 constexpr int32_t kGuardTickAgain = 10;
 constexpr int32_t kGuardTickSupport = 1000;
-constexpr int32_t kGuardRadius = 500;
-constexpr int32_t kGuardAddRadius = 500;
 // The bit of nation 7, added to the owner's mask once the owner has changed.
 constexpr int32_t kOwnerChangeBit = 128;
 
@@ -83,11 +82,11 @@ void startGuard(pGroup& guard, pGroup& producer, bool zoneMode)
 {
     pParamList settings;
     settings.CreateOBJ_PL();
-    settings.addBOOL("bGuardZone") = zoneMode;
-    settings.addINT("R") = kGuardRadius;
-    settings.addINT("iAddR") = kGuardAddRadius;
-    settings.addGROUP("SecuredGroup");
-    settings.setREF("SecuredGroup", producer);
+    settings.addBOOL(var::kZoneMode) = zoneMode;
+    settings.addINT(var::kGuardRadius) = kDefaultRadius;
+    settings.addINT(var::kAddRadius) = kDefaultRadius;
+    settings.addGROUP(var::kSecured);
+    settings.setREF(var::kSecured, producer);
     ACF_GuardZone00_local(guard, settings);
     settings.DeleteOBJ_PL();
 }
@@ -135,8 +134,8 @@ void adoptGuard(pParamList& caller, pParamList& params, pGroup& producer)
         startGuard(guard, producer, zoneMode);
     pSMARTOBJECT guardMachine = GameInterface::FindSObyName(guard.getName());
     pParamList guardParams = guardMachine.getPARAMS();
-    if (guardMachine.Valid() && guardParams.check("bGuardZone"))
-        guardParams.getBOOL("bGuardZone") = zoneMode;
+    if (guardMachine.Valid() && guardParams.check(var::kZoneMode))
+        guardParams.getBOOL(var::kZoneMode) = zoneMode;
     if (caller.check(kUpdateGuard) && !caller.getBOOL(kUpdateGuard))
         return;
     params.addGROUP(kGuard);

@@ -2,11 +2,13 @@
 // near the area's centre attacks every enemy within a radius until none is left; then it forgets the
 // area. With free hunting it picks the weakest enemy area itself while idle.
 #include "warloom/behaviours/conventions.h"
+#include "warloom/behaviours/engine_values.h"
 #include "warloom/core/helpers.h"
 #include "warloom/core/params.h"
 #include "warloom/core/script.h"
 
 using namespace warloom;
+using warloom::collect::kAllUnits;
 
 namespace {
 
@@ -30,10 +32,8 @@ constexpr int32_t kArrivedToMove = 500;
 constexpr int32_t kNextLeg = 200;
 constexpr int32_t kClearingReach = 1500;
 constexpr int32_t kLegSteps = 5;
-constexpr int32_t kFullAttack = 15;
 constexpr int32_t kAttackRenewal = 7;
 constexpr int32_t kCellSize = 64;
-constexpr int32_t kAllUnits = 1;
 
 // The names a routine works with, passed in by the state machine.
 struct PlanNames {
@@ -70,11 +70,6 @@ struct Radii {
 int32_t cellCentre(int32_t cell)
 {
     return cell * kCellSize + kCellSize / 2;
-}
-
-int32_t& intVar(pParamList& params, const char* name)
-{
-    return params.check(name) ? params.getINT(name) : params.addINT(name);
 }
 
 int32_t distanceToCell(Machine& m, int32_t cellX, int32_t cellY)
@@ -119,13 +114,13 @@ Verdict judge(Machine& m, const PlanNames& names, int32_t& x, int32_t& y)
 void plan(Machine& m, const PlanNames& names)
 {
     pParamList& p = m.params;
-    intVar(p, kTicks) = kPlanTicks;
+    variable<int32_t>(p, kTicks) = kPlanTicks;
     int32_t x = -1;
     int32_t y = -1;
     const Verdict verdict = judge(m, names, x, y);
     if (verdict == Verdict::Move || verdict == Verdict::Terminate) {
-        intVar(p, kCellX) = x;
-        intVar(p, kCellY) = y;
+        variable<int32_t>(p, kCellX) = x;
+        variable<int32_t>(p, kCellY) = y;
     }
     if (verdict == Verdict::Move) {
         m.changeTo(names.moveState);
@@ -197,7 +192,7 @@ int moving(Machine& m, const CellNames& names)
             m.changeTo(names.backState);
             return 1;
         }
-        intVar(m.params, kTicks) = kMoveTicks;
+        variable<int32_t>(m.params, kTicks) = kMoveTicks;
         m.group.setSearchEnemy(false);
         m.sendSelf(msg::kSend);
     } else if (m.is(msg::kSend)) {
@@ -226,7 +221,7 @@ int fighting(Machine& m, const char* backState)
             return 1;
         }
         m.group.setSearchEnemy(true);
-        intVar(m.params, kTicker) = 0;
+        variable<int32_t>(m.params, kTicker) = 0;
     } else if (m.is(msg::kUpdate)) {
         int32_t& ticker = m.params.getINT(kTicker);
         if (ticker == 0) {
@@ -256,7 +251,7 @@ int clearing(Machine& m, const ClearNames& names)
     const int32_t r = p.getINT(names.radius);
     if (m.is(msg::kEnter)) {
         engageEnter(m, true);
-        intVar(p, kClearedArea) = p.getINT(names.area);
+        variable<int32_t>(p, kClearedArea) = p.getINT(names.area);
     } else if (m.is(msg::kCreateEnemies)) {
         enemyGroup(m).AddEnemyUnitsInZone(m.group.getNation(), x, y, r, false);
         engageAfterFill(m);
@@ -303,22 +298,40 @@ void huntNowAndThen(Machine& m)
     p.getINT(kHuntWait) = kHuntWaitStart;
 }
 
-int runSaboteur(Machine& m, const char* state)
+int saboteurIdle(Machine& m)
 {
-    if (std::strcmp(state, state::kGlobal) == 0) {
-        if (m.is(msg::kUpdate) && m.params.getINT(kArea) != kNoArea)
-            m.changeTo(state::kNewStep);
-    } else if (std::strcmp(state, state::kNewStep) == 0) {
-        planning(m, PlanNames{kArea, state::kMove, state::kAttack, state::kTerminate});
-    } else if (std::strcmp(state, state::kMove) == 0) {
-        moving(m, CellNames{kCellX, kCellY, state::kNewStep});
-    } else if (std::strcmp(state, state::kAttack) == 0) {
-        fighting(m, state::kNewStep);
-    } else if (std::strcmp(state, state::kTerminate) == 0) {
-        clearing(m, ClearNames{kCellX, kCellY, kClearRadius, kArea, state::kNewStep});
-    }
+    if (m.is(msg::kUpdate) && m.params.getINT(kArea) != kNoArea)
+        m.changeTo(state::kNewStep);
     return 1;
 }
+
+int saboteurPlan(Machine& m)
+{
+    return planning(m, PlanNames{kArea, state::kMove, state::kAttack, state::kTerminate});
+}
+
+int saboteurMove(Machine& m)
+{
+    return moving(m, CellNames{kCellX, kCellY, state::kNewStep});
+}
+
+int saboteurFight(Machine& m)
+{
+    return fighting(m, state::kNewStep);
+}
+
+int saboteurClear(Machine& m)
+{
+    return clearing(m, ClearNames{kCellX, kCellY, kClearRadius, kArea, state::kNewStep});
+}
+
+const StateRoute kSaboteurStates[] = {
+    {state::kGlobal, saboteurIdle},
+    {state::kNewStep, saboteurPlan},
+    {state::kMove, saboteurMove},
+    {state::kAttack, saboteurFight},
+    {state::kTerminate, saboteurClear},
+};
 
 }  // namespace
 
@@ -366,5 +379,6 @@ WARLOOM_EXPORT int FSM_SABOTEUR(pSMARTOBJECT& so, _str& state, pMSG& message)
         huntNowAndThen(m);
     else if (m.group.getNew_UN(true) > 0)
         m.changeTo(state::kNewStep);  // units joined: plan anew
-    return runSaboteur(m, state.pchar());
+    runState(m, state.pchar(), kSaboteurStates);
+    return 1;
 }

@@ -4,6 +4,7 @@
 #include "warloom/core/params.h"
 #include "warloom/core/script.h"
 
+using warloom::answerForGroup;
 using warloom::Params;
 
 namespace {
@@ -27,11 +28,8 @@ WARLOOM_EXPORT int RemoveUnitsInZoneToGroup(pParamList* list)
 
 WARLOOM_EXPORT int GROUP_AddSelected(pParamList* list)
 {
-    pGroup group;
-    int32_t nation = 0;
-    if (!Params(list).read("Group", group, "Nation", nation))
-        return 0;
-    return group.Valid() ? group.AddSelectedUnits(nation) : 0;
+    return answerForGroup<int32_t>(list, "Group", "Nation",
+                                   [](pGroup& group, int32_t nation) { return group.AddSelectedUnits(nation); });
 }
 
 WARLOOM_EXPORT int GROUP_AddInZone(pParamList* list)
@@ -65,12 +63,10 @@ WARLOOM_EXPORT int GROUP_AddTypeInZone(pParamList* list)
 
 WARLOOM_EXPORT int GROUP_SetLockType(pParamList* list)
 {
-    pGroup group;
-    int32_t lockType = 0;
-    if (!Params(list).read("Group", group, "LockType", lockType) || !group.Valid())
-        return 0;
-    group.setLockType(lockType);
-    return 1;
+    return answerForGroup<int32_t>(list, "Group", "LockType", [](pGroup& group, int32_t lockType) {
+        group.setLockType(lockType);
+        return 1;
+    });
 }
 
 // Creates a random number of units at a node and adds them to the group; the result is always 0.
@@ -97,11 +93,8 @@ WARLOOM_EXPORT int GROUP_PutRandFormation(pParamList* list)
 
 WARLOOM_EXPORT int GROUP_GetNationAmout(pParamList* list)
 {
-    pGroup group;
-    int32_t nation = 0;
-    if (!Params(list).read("Group", group, "Nation", nation))
-        return 0;
-    return group.Valid() ? group.getUN(nation) : 0;
+    return answerForGroup<int32_t>(list, "Group", "Nation",
+                                   [](pGroup& group, int32_t nation) { return group.getUN(nation); });
 }
 
 WARLOOM_EXPORT int GROUP_RemoveAllUnits(pParamList* list)

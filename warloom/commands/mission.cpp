@@ -6,12 +6,12 @@
 #include "warloom/core/script.h"
 
 using warloom::Params;
+using warloom::collect::kAllUnits;
 
 namespace {
 
 // The engine's placement of a new formation, passed on as it stands.
 constexpr auto kPlacement = static_cast<directions_list>(512);
-constexpr int32_t kAllUnits = 1;
 
 // The settings shared by both join commands, read in the order the commands take them.
 struct JoinSettings {

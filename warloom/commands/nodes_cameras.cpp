@@ -1,13 +1,13 @@
 // Node and camera commands: a new nation mask for a nation's units in a node, and scripted cameras.
 #include "warloom/core/each_unit.h"
+#include "warloom/core/helpers.h"
 #include "warloom/core/params.h"
 #include "warloom/core/script.h"
 
 using warloom::Params;
+using warloom::collect::kAllUnits;
 
 namespace {
-
-constexpr int32_t kAllUnits = 1;
 
 // Reads "Camera" and hands it to a camera operation; 1 once the camera is given.
 int onCamera(pParamList* list, void (*operation)(pCAMERA&))

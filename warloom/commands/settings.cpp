@@ -4,6 +4,7 @@
 #include "warloom/core/params.h"
 #include "warloom/core/script.h"
 
+using warloom::answerForGroup;
 using warloom::Params;
 
 namespace {
@@ -83,12 +84,10 @@ WARLOOM_EXPORT int SET_NODE(pParamList* list)
 // Every unit of the group gets the mask; 1 when done, as SET_NMASK_ARRAY answers.
 WARLOOM_EXPORT int SET_NMASK(pParamList* list)
 {
-    pGroup group;
-    int32_t mask = 0;
-    if (!Params(list).read("gGroup", group, "iNMASK", mask) || !group.Valid())
-        return 0;
-    giveMask(group, mask);
-    return 1;
+    return answerForGroup<int32_t>(list, "gGroup", "iNMASK", [](pGroup& group, int32_t mask) {
+        giveMask(group, mask);
+        return 1;
+    });
 }
 
 WARLOOM_EXPORT int SET_NMASK_ARRAY(pParamList* list)
@@ -107,22 +106,18 @@ WARLOOM_EXPORT int SET_NMASK_ARRAY(pParamList* list)
 
 WARLOOM_EXPORT int SET_StendGround(pParamList* list)
 {
-    pGroup group;
-    bool state = false;
-    if (!Params(list).read("gGroup", group, "bState", state) || !group.Valid())
-        return 0;
-    group.setStandGround(state);
-    return 1;
+    return answerForGroup<bool>(list, "gGroup", "bState", [](pGroup& group, bool state) {
+        group.setStandGround(state);
+        return 1;
+    });
 }
 
 WARLOOM_EXPORT int SET_GROUP_EXPA(pParamList* list)
 {
-    pGroup group;
-    int32_t experience = 0;
-    if (!Params(list).read("gGroup", group, "iExpa", experience) || !group.Valid())
-        return 0;
-    forEachHero(group, [&](pUnit& hero) { hero.GiveExpa(experience); });
-    return 1;
+    return answerForGroup<int32_t>(list, "gGroup", "iExpa", [](pGroup& group, int32_t experience) {
+        forEachHero(group, [&](pUnit& hero) { hero.GiveExpa(experience); });
+        return 1;
+    });
 }
 
 WARLOOM_EXPORT int SET_ALERT(pParamList* list)
@@ -155,12 +150,10 @@ WARLOOM_EXPORT int SET_InsideDialogState(pParamList* list)
 
 WARLOOM_EXPORT int SET_HeroColectExpaStatus(pParamList* list)
 {
-    pGroup group;
-    bool state = false;
-    if (!Params(list).read("gHero", group, "State", state) || !group.Valid())
-        return 0;
-    forEachHero(group, [&](pUnit& hero) { hero.SetHeroCollectExpaStatus(state); });
-    return 1;
+    return answerForGroup<bool>(list, "gHero", "State", [](pGroup& group, bool state) {
+        forEachHero(group, [&](pUnit& hero) { hero.SetHeroCollectExpaStatus(state); });
+        return 1;
+    });
 }
 
 WARLOOM_EXPORT int SET_SwithTankMode(pParamList*)

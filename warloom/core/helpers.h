@@ -29,6 +29,12 @@ int32_t SendGroupByRoute(pGroup& group, pARRAY& route);
 // objects and the smart object's list is cleared.
 bool SOGroupLost(pSMARTOBJECT& smartObject);
 
+// The engine's collect options (which units a zone gathers); their meaning is the engine's.
+namespace collect {
+constexpr int32_t kAllUnits = 1;
+constexpr int32_t kFighters = 2;
+}  // namespace collect
+
 // Living units not of the nations in `nationMask` in a circle widened by `extraRadius`, collected
 // with the engine's collect option.
 int32_t CountUnitsInCircle(int32_t nationMask, int32_t x, int32_t y, int32_t r, int32_t extraRadius, int32_t option);

@@ -51,6 +51,19 @@ constexpr const char* kFree = "bFREE";
 constexpr const char* kObject = "Object";
 // The enemies of the current fight.
 constexpr const char* kEnemyGroup = "EnemyGroup";
+
+// The guard's settings, which the producer also gives when it puts its guard group on guard.
+constexpr const char* kZoneMode = "bGuardZone";
+constexpr const char* kGuardRadius = "R";
+constexpr const char* kAddRadius = "iAddR";  // the patrol's setting too
+constexpr const char* kSecured = "SecuredGroup";
+
+// The producers' variables: the batch being made, where it gathers, the pause before the next order,
+// and the id a "MSG_NEW_UNIT" carries.
+constexpr const char* kBatch = "gGroup";
+constexpr const char* kRallyPoint = "nRallyPoint";
+constexpr const char* kWaitTime = "iWaitTime";
+constexpr const char* kNewUnitId = "inewGID";
 }  // namespace var
 
 }  // namespace warloom

@@ -48,4 +48,16 @@ private:
     pParamList* m_list;
 };
 
+// The shape of a command on a group and one value: 0 when either cannot be read or the group is
+// invalid, else what `answer(group, value)` gives.
+template <class Value, class Answer>
+int answerForGroup(pParamList* list, const char* groupName, const char* valueName, Answer answer)
+{
+    pGroup group;
+    Value value{};
+    if (!Params(list).read(groupName, group, valueName, value) || !group.Valid())
+        return 0;
+    return answer(group, value);
+}
+
 }  // namespace warloom
