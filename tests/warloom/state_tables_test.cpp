@@ -1,0 +1,66 @@
+// What the machines share: the answer for a state name a machine does not have, and variables a
+// machine sets that were in its list before it started.
+#include <string>
+
+#include "tests/warloom/plugin_fixture.h"
+
+namespace {
+
+class StateTablesTest : public PluginTest {};
+
+// Each machine is started, then put in a state it does not have and asked "MSG_IS_FREE": the saboteur
+// answers 1 in every state, the others 0; a producer does not answer the question there.
+TEST_F(StateTablesTest, AStateTheMachineDoesNotHave)
+{
+    struct Case {
+        const char* kind;
+        int expected;
+    };
+    const Case cases[] = {{"FSM_SABOTEUR", 1}, {"FSM_PRODUCE_00", 0}, {"FSM_PRODUCE_01", 0}, {"FSM_PATROL", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const int32_t group = squad(std::string("G") + c.kind, 3, 2);
+        pSMARTOBJECT so(world.createSmartObject(c.kind));
+        so.setOBJ(world.unitSet(group)->name.c_str());
+        so.setSTATE("ST_GLOBAL");
+        world.send(so.id(), "MSG_ENTER");
+        so.setSTATE("ST_NOWHERE");
+        pParamList question = world.newList();
+        question.addBOOL("bFREE") = true;
+        EXPECT_EQ(world.send(so.id(), "MSG_IS_FREE", question.id()), c.expected);
+        EXPECT_EQ(world.send(so.id(), "MSG_UPDATE"), c.expected);
+        EXPECT_TRUE(question.getBOOL("bFREE")) << "the question is left unanswered";
+        EXPECT_EQ(stateOf(so), "ST_NOWHERE");
+    }
+}
+
+// When the engine (or a mission) links a preset variable to one of its own, the machine's writes go
+// through the link instead of replacing the variable with a fresh one that nobody else sees.
+TEST_F(StateTablesTest, TheVillageWritesItsOwnerAndOrderThroughLinkedVariables)
+{
+    world.addGroup("Barracks", {world.addUnit({50, 3, 0, 0})});
+    pParamList mission = world.newList();
+    mission.addINT("owner") = -7;
+    mission.addINT("nation") = -7;
+
+    pSMARTOBJECT so(world.createSmartObject("FSM_PRODUCE_00"));
+    so.setOBJ("Barracks");
+    pParamList params = so.getPARAMS();
+    for (const auto& [name, target] : {std::pair{"iVillageOwner", "owner"}, std::pair{"iNewNation", "nation"}}) {
+        params.addINT(name);
+        params.setREF(name, mission.getVOID(target));
+    }
+    so.setSTATE("ST_GLOBAL");
+    world.send(so.id(), "MSG_ENTER");
+    EXPECT_EQ(mission.getINT("owner"), 3) << "the producer's nation, written through the link";
+
+    pParamList order = world.newList();
+    order.addINT("iUnitType") = 7;
+    order.addINT("iUnitNUM") = 1;
+    order.addINT("iNewNation") = 5;
+    world.send(so.id(), "MSG_ORDER", order.id());
+    EXPECT_EQ(stateOf(so), "ST_PRODUCE");
+    EXPECT_EQ(mission.getINT("nation"), 5) << "the order's receiving nation, written through the link";
+}
+
+}  // namespace
