@@ -111,12 +111,13 @@ int runState(pSMARTOBJECT& smartObject, _str& state, pMSG& message, const StateR
     return runState(smartObject, state, message, routes, N);
 }
 
-// Runs the routine of the state for a machine call already under way; 0 for an unknown state.
+// Runs the routine of the state, when the machine has one, within a call already under way, for a
+// machine that answers alike whatever the routine returns.
 template <std::size_t N>
-int runState(Machine& machine, const char* state, const StateRoute (&routes)[N])
+void runRoutine(Machine& machine, const char* state, const StateRoute (&routes)[N])
 {
-    const StateRoute* route = findRoute(routes, N, state);
-    return route ? route->routine(machine) : 0;
+    if (const StateRoute* route = findRoute(routes, N, state))
+        route->routine(machine);
 }
 
 // The prologue, then the routine of the state.

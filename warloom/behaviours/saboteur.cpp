@@ -379,6 +379,6 @@ WARLOOM_EXPORT int FSM_SABOTEUR(pSMARTOBJECT& so, _str& state, pMSG& message)
         huntNowAndThen(m);
     else if (m.group.getNew_UN(true) > 0)
         m.changeTo(state::kNewStep);  // units joined: plan anew
-    runState(m, state.pchar(), kSaboteurStates);
+    runRoutine(m, state.pchar(), kSaboteurStates);
     return 1;
 }
