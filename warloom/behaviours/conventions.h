@@ -42,7 +42,7 @@ void bindGroup(pParamList& into, pParamList& from, const char* name);
 void bindNode(pParamList& into, pParamList& from, const char* name);
 void bindArray(pParamList& into, pParamList& from, const char* name);
 
-// The list's INT (int32_t) or BOOL (bool) variable, added when missing.
+// The reader and creator of a variable type, for variable().
 template <class T>
 struct VariableAccess;
 
@@ -58,6 +58,8 @@ struct VariableAccess<bool> {
     static constexpr bool& (pParamList::*add)(const char*) = &pParamList::addBOOL;
 };
 
+// The list's INT (int32_t) or BOOL (bool) variable, added when missing. An existing one is kept: a
+// variable linked to another list stays linked, so what is written to it goes through.
 template <class T>
 T& variable(pParamList& params, const char* name)
 {

@@ -16,6 +16,7 @@ using int_range::twice;
 using warloom::collect::kAllUnits;
 using warloom::collect::kFighters;
 using warloom::var::kAddRadius;
+using warloom::var::kGuardRadius;
 using warloom::var::kSecured;
 using warloom::var::kZoneMode;
 
@@ -56,7 +57,7 @@ int bindPost(pGroup& group, pParamList& list, bool ambush)
     if (ambush)
         bindNode(params, list, kGuardNode);
     copyBool(params, list, kZoneMode);
-    copyInt(params, list, var::kGuardRadius);
+    copyInt(params, list, kGuardRadius);
     copyInt(params, list, kAddRadius);
     copyBool(params, list, kNewPositions);
     writeInstanceName(list, binding.smartObject);
@@ -123,7 +124,7 @@ void addPostDefaults(Machine& m)
         iNode post = p.addNODE(kGuardNode);
         post.setX(m.group.getXc());
         post.setY(m.group.getYc());
-        post.setR(p.check(var::kGuardRadius) ? p.getINT(var::kGuardRadius) : kDefaultRadius);
+        post.setR(p.check(kGuardRadius) ? p.getINT(kGuardRadius) : kDefaultRadius);
     }
     if (!p.check(kAddRadius))
         p.addINT(kAddRadius) = kDefaultRadius;
@@ -388,7 +389,7 @@ WARLOOM_EXPORT int ACF_AmbushMultyZone(pParamList* list)
     Binding binding = beginBinding(group, {kind::kAmbushMultiZone, true, true, true, false});
     if (binding.outcome != Bound::Fresh)
         return binding.outcome == Bound::AlreadyRunning ? 1 : 0;
-    copyInt(binding.params, *list, var::kGuardRadius);
+    copyInt(binding.params, *list, kGuardRadius);
     copyInt(binding.params, *list, kAddRadius);
     binding.params.addARRAY(kWatchedNodes);
     if (!list->check(kWatchedNodes))
