@@ -171,4 +171,24 @@ bool engagementStale(Machine& m, int32_t count, int32_t otherCount)
     return (known != count && known != otherCount) || m.group.getNO_ORDERS_UN() != 0;
 }
 
+// --- The producers
+
+void setRallyPoint(Machine& m)
+{
+    if (!m.params.check(var::kRallyPoint))
+        return;
+    iNode rally = m.params.getNODE(var::kRallyPoint);
+    m.group.SetRallyPoint(rally);
+}
+
+bool takeNewUnit(Machine& m, pGroup& batch)
+{
+    pParamList news = m.msg.getPARAMS();
+    if (!news.Valid() || !news.check(var::kNewUnitId))
+        return false;
+    batch.AddUnitGID(news.getINT(var::kNewUnitId));
+    batch.setNMASK(m.group.getNMASK());
+    return true;
+}
+
 }  // namespace warloom

@@ -147,4 +147,12 @@ bool engagementStale(Machine& m, int32_t count, int32_t otherCount);
 
 pGroup enemyGroup(Machine& m);
 
+// --- The producers
+
+// Points the producer's new units to its "nRallyPoint", when its list has one.
+void setRallyPoint(Machine& m);
+// "MSG_NEW_UNIT": the unit the message names ("inewGID") joins the batch, which takes the producer's
+// mask; false when the message names none.
+bool takeNewUnit(Machine& m, pGroup& batch);
+
 }  // namespace warloom

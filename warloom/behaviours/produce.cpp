@@ -8,8 +8,6 @@
 
 using namespace warloom;
 using warloom::var::kBatch;
-using warloom::var::kNewUnitId;
-using warloom::var::kRallyPoint;
 using warloom::var::kWaitTime;
 
 namespace {
@@ -43,10 +41,7 @@ int startUp(Machine& m)
     pParamList& p = m.params;
     if (!p.check(kBatch))
         p.addGROUP(kBatch);
-    if (p.check(kRallyPoint)) {
-        iNode rally = p.getNODE(kRallyPoint);
-        m.group.SetRallyPoint(rally);
-    }
+    setRallyPoint(m);
     variable<int32_t>(p, kOwner) = m.group.getNation();
     if (p.check(kTrader))
         p.getGROUP(kTrader).setNMASK(kNeutralMask);
@@ -72,11 +67,7 @@ int collect(Machine& m)
 {
     pGroup batch = m.params.getGROUP(kBatch);
     if (m.is(msg::kNewUnit)) {
-        pParamList news = m.msg.getPARAMS();
-        if (news.Valid() && news.check(kNewUnitId)) {
-            batch.AddUnitGID(news.getINT(kNewUnitId));
-            batch.setNMASK(m.group.getNMASK());
-        }
+        takeNewUnit(m, batch);
     } else if (m.is(msg::kUpdate)) {
         if (m.group.getNO_ORDERS_UN() == m.group.getUN() && batch.getReady())
             m.changeTo(state::kEndProduction);

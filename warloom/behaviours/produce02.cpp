@@ -12,7 +12,6 @@
 
 using namespace warloom;
 using warloom::var::kBatch;
-using warloom::var::kNewUnitId;
 using warloom::var::kRallyPoint;
 using warloom::var::kWaitTime;
 
@@ -212,10 +211,7 @@ int produceGlobal(Machine& m)
         return 1;
     pParamList& p = m.params;
     p.addGROUP(kBatch);
-    if (p.check(kRallyPoint)) {
-        iNode rally = p.getNODE(kRallyPoint);
-        m.group.SetRallyPoint(rally);
-    }
+    setRallyPoint(m);
     m.group.setNMASK(ownersMask(p.getINT(kOwner), p.getINT(kAppliedOwner)));
     p.addSTR(kBatchKind) = kUnknown;
     p.addINT(kGuardTick) = kGuardTickStart;
@@ -292,10 +288,7 @@ int produceCollect(Machine& m)
     pParamList& p = m.params;
     const int32_t command = p.getINT(kCommand);
     pGroup batch = p.getGROUP(kBatch);
-    pParamList news = m.msg.getPARAMS();
-    if (m.is(msg::kNewUnit) && news.Valid() && news.check(kNewUnitId)) {
-        batch.AddUnitGID(news.getINT(kNewUnitId));
-        batch.setNMASK(m.group.getNMASK());
+    if (m.is(msg::kNewUnit) && takeNewUnit(m, batch)) {
         batch.DeleteItemDrops();
         batch.setAIGuard(command != kWhenReady ? 1 : 0);
     } else if (m.is(msg::kUpdate)) {
