@@ -100,7 +100,7 @@ Formation formationOf(Fields& fields)
 // Where a group stands: at a node or at a point.
 void readPlace(Fields& fields, GroupSpec& group, ReaderState& state)
 {
-    const toml::node* at = fields.node("at", true);
+    const toml::node* at = fields.node("at", group.count > 0);
     if (!at)
         return;
     std::string node;

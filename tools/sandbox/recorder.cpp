@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/int_range.h"
+
 namespace sandbox {
 
 namespace {
@@ -48,6 +50,7 @@ void Recorder::observe()
     observeUnits();
     observeJournal();
     observeShown();
+    observeAreas();
 }
 
 std::string Recorder::groupName(int32_t group) const
@@ -189,6 +192,47 @@ void Recorder::observeShown()
     }
     for (; m_unhandled < m_world.unhandled.size(); ++m_unhandled)
         add(Event(m_world.now(), "unhandled").with("delivery", m_world.unhandled[m_unhandled]));
+}
+
+void Recorder::watchArea(int32_t id, const std::string& name)
+{
+    m_areas.push_back({id, name, -2});  // -2: not looked at yet, so the first holder is noted
+}
+
+namespace {
+
+// The nation with the most living units in the area; on a tie the area's own nation, else the lowest
+// number; -1 for an empty area.
+int32_t holderOf(sim::World& world, const sim::Area& area)
+{
+    constexpr int32_t kCell = 64;
+    const int32_t cx = int_range::widen(int64_t{area.cellX} * kCell, kCell / 2);
+    const int32_t cy = int_range::widen(int64_t{area.cellY} * kCell, kCell / 2);
+    int32_t counts[sim::kNations] = {};
+    for (int32_t gid : world.unitsNear(cx, cy, area.radius))
+        if (const sim::Unit* unit = world.unit(gid); unit && unit->alive && unit->container < 0 &&
+                                                     int_range::withinDistance(unit->x, unit->y, cx, cy, area.radius))
+            ++counts[unit->nation % sim::kNations];
+    int32_t holder = -1;
+    for (int32_t nation = 0; nation < sim::kNations; ++nation)
+        if (counts[nation] > 0 && (holder < 0 || counts[nation] > counts[holder] ||
+                                   (counts[nation] == counts[holder] && nation == area.nation)))
+            holder = nation;
+    return holder;
+}
+
+}  // namespace
+
+void Recorder::observeAreas()
+{
+    for (WatchedArea& watched : m_areas) {
+        const sim::Area* area = m_world.area(watched.id);
+        const int32_t holder = area ? holderOf(m_world, *area) : -1;
+        if (holder == watched.holder)
+            continue;
+        watched.holder = holder;
+        add(Event(m_world.now(), "area").with("area", watched.name).with("holder", holder));
+    }
 }
 
 void Recorder::finish()

@@ -1,5 +1,5 @@
 // Watches a running world and writes down what changed since the last look: smart objects made, gone
-// and changing state, units appearing, struck, dying or erased, the orders and messages of the
+// and changing state, areas changing hands, units appearing, struck, dying or erased, the orders and messages of the
 // plug-in (read from the call journal, which it empties), and what the engine showed on its behalf.
 // It also keeps each unit's track, thinned to a point every few updates, for the picture.
 #pragma once
@@ -32,6 +32,8 @@ public:
     Recorder(sim::World& world, int32_t stride);
 
     void add(Event event) { m_events.push_back(std::move(event)); }
+    // Follows who holds an area: the nation with the most living units within its radius.
+    void watchArea(int32_t id, const std::string& name);
     // Notes what changed since the last look, at the world's time.
     void observe();
     // Ends every track at the unit's last place.
@@ -51,6 +53,7 @@ private:
     void observeUnits();
     void observeJournal();
     void observeShown();
+    void observeAreas();
     void noteUnit(int32_t gid, const sim::Unit& unit, std::map<int32_t, std::vector<Point>>& struck);
     void keepPoint(Track& track, const sim::Unit& unit, bool always);
     Event machineEvent(const char* kind, int32_t id, const Machine& machine) const;
@@ -61,6 +64,12 @@ private:
     std::vector<Event> m_events;
     std::vector<Track> m_tracks;  // by unit id
     std::map<int32_t, Machine> m_machines;
+    struct WatchedArea {
+        int32_t id;
+        std::string name;
+        int32_t holder;
+    };
+    std::vector<WatchedArea> m_areas;
     std::size_t m_hints = 0;
     std::size_t m_alerts = 0;
     std::size_t m_forces = 0;

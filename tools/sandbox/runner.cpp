@@ -25,6 +25,11 @@ public:
     }
 
     void playDue();
+    void watchAreas()
+    {
+        for (const auto& [name, id] : m_built.areas)
+            m_recorder.watchArea(id, name);
+    }
     bool stopHolds() const;
 
 private:
@@ -164,6 +169,7 @@ void runScenario(const Scenario& scenario, sim::World& world, Recorder& recorder
 {
     world.journal.setEnabled(true);  // the recorder reads the plug-in's orders and messages from it
     Run run(scenario, world, recorder);
+    run.watchAreas();
     for (;;) {
         run.playDue();
         recorder.observe();
