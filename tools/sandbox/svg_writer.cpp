@@ -1,5 +1,9 @@
 #include "tools/sandbox/svg_writer.h"
 
+#include <map>
+#include <set>
+#include <tuple>
+
 #include "tools/sandbox/svg_canvas.h"
 
 namespace sandbox {
@@ -65,11 +69,22 @@ void drawTracks(std::string& svg, const std::vector<Track>& tracks, const Scale&
                attributes({{"data-unit", number(static_cast<int64_t>(gid))}, {"data-nation", number(track.nation)},
                            {"stroke", nationColour(track.nation)}, {"points", points}}) +
                "/>\n";
+        if (track.alive)  // where it stands at the end
+            svg += "<circle class=\"unit\"" +
+                   attributes({{"cx", number(scale.x(track.points.back().x))},
+                               {"cy", number(scale.y(track.points.back().y))}, {"r", "3"},
+                               {"fill", nationColour(track.nation)}}) +
+                   "/>\n";
     }
 }
 
 void drawMarks(std::string& svg, const std::vector<Event>& events, const Scale& scale)
 {
+    // Labels near one place are stacked instead of written over each other, each text once.
+    constexpr int64_t kNear = 40;
+    constexpr int64_t kLineHeight = 12;
+    std::map<std::pair<int64_t, int64_t>, int64_t> labelsNear;
+    std::set<std::tuple<int64_t, int64_t, std::string>> written;
     for (const Event& event : events) {
         const int64_t x = scale.x(event.number("x"));
         const int64_t y = scale.y(event.number("y"));
@@ -82,9 +97,12 @@ void drawMarks(std::string& svg, const std::vector<Event>& events, const Scale& 
                                   number(y + 4) + "M" + number(x - 4) + " " + number(y + 4) + "L" + number(x + 4) +
                                   " " + number(y - 4);
             svg += "<path class=\"death\"" + attributes({{"d", d}, {"data-unit", number(event.number("unit"))}}) + "/>\n";
-        } else if (event.kind == "state" && event.find("x")) {
+        } else if (event.kind == "state" && event.find("x") &&
+                   written.emplace(x / kNear, y / kNear, event.text("group") + event.text("to")).second) {
+            const int64_t below = kLineHeight * labelsNear[{x / kNear, y / kNear}]++;
             svg += "<text class=\"state\"" +
-                   attributes({{"x", number(x + 5)}, {"y", number(y - 5)}, {"data-t", number(event.time)}}) + ">" +
+                   attributes({{"x", number(x + 5)}, {"y", number(y - 5 + below)}, {"data-t", number(event.time)}}) +
+                   ">" +
                    xmlText(event.text("group") + ": " + event.text("to")) + "</text>\n";
         }
     }
