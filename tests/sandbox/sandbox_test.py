@@ -99,6 +99,7 @@ class ExamplesTest(unittest.TestCase):
     def test_multi_zone_ambush(self):
         run = self.example("multi_zone_ambush")
         self.assertEqual(run.end()["reason"], "condition", "the run ends when the intruders are gone")
+        self.assertEqual(run.end()["t"], run.of("death", nation=1)[-1]["t"], "and not an update later")
         self.assertEqual(run.deaths(1), 3)
         self.assertEqual(run.deaths(0), 0, "the ambush beats the intruders without a loss")
         self.assertEqual(run.states("FSM_AmbushMultyZone")[:2], ["ST_IDLE", "ST_ATTACK"])
@@ -109,6 +110,7 @@ class ExamplesTest(unittest.TestCase):
         forces = run.of("attack_force", nation=3)
         self.assertGreaterEqual(len(forces), 2, "batches are handed to the owner's attackers")
         self.assertEqual([f["units"] for f in forces[:2]], [3, 6])
+        self.assertEqual([(e["t"], e["type"]) for e in run.of("death")], [(3000, 9), (3000, 9)], "two of the guard")
         made = run.of("unit", nation=3)
         self.assertEqual({e["type"] for e in made}, {9, 6}, "the batch's types and no others")
         # The refill after two of the guard fell: one order for exactly what was lacking.
@@ -237,6 +239,69 @@ class BadScenarioTest(unittest.TestCase):
     def test_every_mistake_of_a_file_is_reported(self):
         _, errors = self.refuse(BASE + BAD[1][1] + BAD[9][1] + BAD[13][1])
         self.assertEqual(len([l for l in errors.splitlines() if ": " in l and ".toml:" in l]), 3, errors)
+
+
+class WorldTest(unittest.TestCase):
+    """What the sandbox itself does to the world: world events and who holds an area."""
+
+    SCENARIO = BASE + """[[unit_types]]
+name = "workshop"
+type = 40
+[[areas]]
+name = "Tie"
+cell = [2, 2]
+nation = 1
+radius = 100
+[[areas]]
+name = "Taken"
+cell = [6, 2]
+nation = 1
+radius = 100
+[[areas]]
+name = "Strangers"
+cell = [10, 2]
+nation = 2
+radius = 100
+[[areas]]
+name = "Empty"
+cell = [14, 2]
+nation = 1
+radius = 100
+[[groups]]
+name = "Workshop"
+nation = 5
+unit = "workshop"
+count = 1
+at = [1500, 900]
+"""
+    # (nation, count, x, y) of the groups standing in the areas, whose centres are at cell * 64 + 32;
+    # enemies stand out of each other's reach (80), so that none strikes.
+    STANDING = [(1, 2, 160, 115), (0, 2, 160, 205), (1, 1, 416, 115), (0, 2, 416, 205), (4, 1, 672, 115),
+                (3, 1, 672, 205)]
+
+    def test_holders_and_world_events(self):
+        text = self.SCENARIO
+        for i, (nation, count, x, y) in enumerate(self.STANDING):
+            text += f'[[groups]]\nname = "G{i}"\nnation = {nation}\nunit = "soldier"\ncount = {count}\n'
+            text += f"at = [{x}, {y}]\nspacing = 10\n"
+        text += '[[events]]\nat = 0\nproduce = "Workshop"\nunit = "soldier"\ncount = 2\n'
+        text += '[[events]]\nat = 500\nkill = "G3"\ncount = 1\nby = 3\n'
+        folder = tempfile.mkdtemp()
+        path, events = os.path.join(folder, "world.toml"), os.path.join(folder, "events.jsonl")
+        with open(path, "w") as file:
+            file.write(text)
+        done = run("--events", events, path)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        with open(events) as file:
+            run_events = [json.loads(line) for line in file]
+        first = {e["area"]: e["holder"] for e in run_events if e["event"] == "area" and e["t"] == 0}
+        self.assertEqual(first, {"Tie": 1, "Taken": 0, "Strangers": 3, "Empty": -1})
+        made = [e for e in run_events if e["event"] == "unit"]
+        self.assertEqual([(e["nation"], e["type"]) for e in made], [(5, 10), (5, 10)], "the workshop made two")
+        deaths = [e for e in run_events if e["event"] == "death"]
+        self.assertEqual([(e["t"], e["nation"]) for e in deaths], [(500, 0)])
+        later = [(e["t"], e["area"], e["holder"]) for e in run_events if e["event"] == "area" and e["t"] > 0]
+        self.assertEqual(later, [(500, "Taken", 1)], "one of nation 0 fell: a tie, kept by the area's nation")
 
 
 class CommandLineTest(unittest.TestCase):
