@@ -3,6 +3,7 @@
 //
 // Exit status: 0 when the run completed, 2 for a bad scenario or bad usage (nothing is run and no
 // output written), 1 when the plug-in cannot be loaded.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -64,7 +65,7 @@ bool parseOptions(int argc, char** argv, Options& options)
 
 void printDeclarations(const std::vector<sim::DeclaredFunction>& declared)
 {
-    std::printf("%zu script functions\n", declared.size());
+    std::printf("%s script functions\n", std::to_string(declared.size()).c_str());  // no %zu in older C runtimes
     for (const sim::DeclaredFunction& function : declared) {
         std::string params;
         for (const sim::DeclaredParam& param : function.params)
@@ -83,7 +84,7 @@ sandbox::Progress progressLine(const Options& options, int32_t until)
         if (percent == last)
             return;
         last = percent;
-        std::fprintf(stderr, "\rwarloom-sandbox: time %d of %d (%d%%)%s", now, end, percent, now >= end ? "\n" : "");
+        std::fprintf(stderr, "\rwarloom-sandbox: time %d of %d (%d%%)", now, end, percent);
     };
 }
 
@@ -107,7 +108,10 @@ int play(const Options& options, sim::World& world)
     }
     constexpr int32_t kTrackPoints = 400;  // at most, per unit
     sandbox::Recorder recorder(world, std::max(sim::kTickLength, read.scenario.until / kTrackPoints));
-    sandbox::runScenario(read.scenario, world, recorder, progressLine(options, read.scenario.until));
+    const sandbox::Progress progress = progressLine(options, read.scenario.until);
+    sandbox::runScenario(read.scenario, world, recorder, progress);
+    if (progress)
+        std::fputs("\n", stderr);  // the run may have stopped short of the end
     const std::string timeline = sandbox::timelineText(recorder.events());
     std::fwrite(timeline.data(), 1, timeline.size(), stdout);
     const bool written = writeOutput(options.events, sandbox::jsonLines(recorder.events())) &&
