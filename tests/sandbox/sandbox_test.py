@@ -71,8 +71,12 @@ class ExamplesTest(unittest.TestCase):
             self.runs[name] = Run(name, self.folder.name)
         return self.runs[name]
 
+    @staticmethod
+    def example_names():
+        return [f[:-5] for f in os.listdir(EXAMPLES) if f.endswith(".toml")]
+
     def test_every_example_is_tested_here(self):
-        names = sorted(f[:-5] for f in os.listdir(EXAMPLES) if f.endswith(".toml"))
+        names = sorted(self.example_names())
         tested = sorted(n[5:] for n in dir(self) if n.startswith("test_") and n[5:] in names)
         self.assertEqual(names, tested)
 
@@ -152,7 +156,10 @@ class ExamplesTest(unittest.TestCase):
             "multi_zone_ambush": (7, ["Rangers: ST_ATTACK", "Rangers FSM_AmbushMultyZone"]),
             "saboteur_raid": (15, ["Saboteurs: ST_MOVE", "Saboteurs FSM_SABOTEUR"]),
             "village_saboteur_conversation": (12 + 3, ["Village: ST_PRODUCE", "Speakers FSM_CloudDialog"]),
+            "production_village": (4 + 6, ["Barracks: ST_PRODUCE", "Guard FSM_GUARD"]),
+            "queries_and_commands": (18 + 9, ["Column", "HeroCircle"]),
         }
+        self.assertEqual(sorted(expected), sorted(self.example_names()))
         for name, (tracks, labels) in expected.items():
             self.assertEqual(svg_check.problems(self.example(name).svg_path, tracks, labels), [], name)
 
