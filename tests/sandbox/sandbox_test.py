@@ -318,9 +318,11 @@ class CommandLineTest(unittest.TestCase):
         self.scenario = os.path.join(EXAMPLES, "multi_zone_ambush.toml")
 
     def test_a_plugin_that_cannot_be_loaded(self):
-        done = run("--plugin", os.path.join(self.folder, "missing.so"), "--events", self.events, self.scenario)
+        missing = os.path.join(self.folder, "missing.so")
+        done = run("--plugin", missing, "--events", self.events, self.scenario)
         self.assertEqual(done.returncode, 1)
-        self.assertIn("cannot load the plug-in", done.stderr)
+        self.assertIn(f"cannot load the plug-in {missing}: ", done.stderr)
+        self.assertNotEqual(done.stderr.split(missing + ": ", 1)[1].strip(), "", "and says why")
         self.assertEqual(os.listdir(self.folder), [])
 
     def test_bad_usage(self):
