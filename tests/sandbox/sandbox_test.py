@@ -23,6 +23,16 @@ def run(*args, cwd=None):
     return subprocess.run([SANDBOX, "--quiet", *args], capture_output=True, text=True, cwd=cwd, timeout=300)
 
 
+def play(text, *outputs):
+    """Writes a scenario into a new folder and runs it with outputs (options and names) in that folder."""
+    folder = tempfile.mkdtemp()
+    path = os.path.join(folder, "scenario.toml")
+    with open(path, "w") as file:
+        file.write(text)
+    args = [os.path.join(folder, a) if not a.startswith("--") else a for a in outputs]
+    return folder, path, run(*args, path)
+
+
 class Run:
     """One example run with its events and picture written to a temporary folder."""
 
@@ -214,25 +224,16 @@ class BadScenarioTest(unittest.TestCase):
     """A wrong scenario: exit 2, each mistake where it is, nothing run and no output file."""
 
     def refuse(self, text):
-        folder = tempfile.mkdtemp()
-        path = os.path.join(folder, "bad.toml")
-        with open(path, "w") as file:
-            file.write(text)
-        events, svg = os.path.join(folder, "out.jsonl"), os.path.join(folder, "out.svg")
-        done = run("--events", events, "--svg", svg, path)
+        folder, path, done = play(text, "--events", "out.jsonl", "--svg", "out.svg")
         self.assertEqual(done.returncode, 2, done.stderr)
         self.assertEqual(done.stdout, "", "nothing is run")
-        self.assertEqual(sorted(os.listdir(folder)), ["bad.toml"], "no output, whole or partial")
+        self.assertEqual(sorted(os.listdir(folder)), ["scenario.toml"], "no output, whole or partial")
         return path, done.stderr
 
     def test_the_base_scenario_runs(self):
-        folder = tempfile.mkdtemp()
-        path = os.path.join(folder, "good.toml")
-        with open(path, "w") as file:
-            file.write(BASE + CALL)
-        done = run("--events", os.path.join(folder, "out.jsonl"), path)
+        folder, _, done = play(BASE + CALL, "--events", "out.jsonl")
         self.assertEqual(done.returncode, 0, done.stderr)
-        self.assertEqual(sorted(os.listdir(folder)), ["good.toml", "out.jsonl"])
+        self.assertEqual(sorted(os.listdir(folder)), ["out.jsonl", "scenario.toml"])
 
     def test_each_mistake_is_reported_where_it_is(self):
         for what, appended, line, column, message in BAD:
@@ -293,13 +294,9 @@ at = [1500, 900]
             text += f"at = [{x}, {y}]\nspacing = 10\n"
         text += '[[events]]\nat = 0\nproduce = "Workshop"\nunit = "soldier"\ncount = 2\n'
         text += '[[events]]\nat = 500\nkill = "G3"\ncount = 1\nby = 3\n'
-        folder = tempfile.mkdtemp()
-        path, events = os.path.join(folder, "world.toml"), os.path.join(folder, "events.jsonl")
-        with open(path, "w") as file:
-            file.write(text)
-        done = run("--events", events, path)
+        folder, _, done = play(text, "--events", "events.jsonl")
         self.assertEqual(done.returncode, 0, done.stderr)
-        with open(events) as file:
+        with open(os.path.join(folder, "events.jsonl")) as file:
             run_events = [json.loads(line) for line in file]
         first = {e["area"]: e["holder"] for e in run_events if e["event"] == "area" and e["t"] == 0}
         self.assertEqual(first, {"Tie": 1, "Taken": 0, "Strangers": 3, "Empty": -1})

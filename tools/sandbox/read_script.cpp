@@ -81,8 +81,7 @@ void readMachines(Fields& top, ReaderState& state)
 {
     forEachTable(top.array("machines"), state.problems, "machine", [&](Fields& fields) {
         MachineSpec machine;
-        if (fields.text("name", machine.name, true))
-            state.machines.define(machine.name, fields.node("name")->source(), state.problems);
+        fields.defines(state.machines, machine.name);
         if (fields.text("kind", machine.kind, true)) {
             const auto& kinds = sim::machineKinds();
             if (std::none_of(kinds.begin(), kinds.end(), [&](const auto& kind) { return kind.first == machine.kind; }))

@@ -35,8 +35,7 @@ void readUnitTypes(Fields& top, ReaderState& state)
 {
     forEachTable(top.array("unit_types"), state.problems, "unit type", [&](Fields& fields) {
         UnitTypeSpec type;
-        if (fields.text("name", type.name, true))
-            state.unitTypes.define(type.name, fields.node("name")->source(), state.problems);
+        fields.defines(state.unitTypes, type.name);
         fields.integer("type", type.type, 0, kMaxTypeNumber, true);
         fields.integer("hp", type.hp, 1, kMaxHitPoints);
         for (const char* fixed : {"speed", "damage", "range"})
@@ -55,8 +54,7 @@ void readNodes(Fields& top, ReaderState& state)
     const int32_t height = state.scenario.height;
     forEachTable(top.array("nodes"), state.problems, "node", [&](Fields& fields) {
         NodeSpec node;
-        if (fields.text("name", node.name, true))
-            state.nodes.define(node.name, fields.node("name")->source(), state.problems);
+        fields.defines(state.nodes, node.name);
         fields.point("at", node.at, width, height, true);
         fields.integer("r", node.r, 0, kMaxMapSide, true);
         fields.integer("dir", node.dir, 0, 255);
@@ -68,8 +66,7 @@ void readAreas(Fields& top, ReaderState& state)
 {
     forEachTable(top.array("areas"), state.problems, "area", [&](Fields& fields) {
         AreaSpec area;
-        if (fields.text("name", area.name, true))
-            state.areas.define(area.name, fields.node("name")->source(), state.problems);
+        fields.defines(state.areas, area.name);
         Point cell;
         if (fields.point("cell", cell, state.scenario.width / 64, state.scenario.height / 64, true)) {
             area.cellX = cell.x;
@@ -131,8 +128,7 @@ void readGroups(Fields& top, ReaderState& state)
 {
     forEachTable(top.array("groups"), state.problems, "group", [&](Fields& fields) {
         GroupSpec group;
-        if (fields.text("name", group.name, true))
-            state.groups.define(group.name, fields.node("name")->source(), state.problems);
+        fields.defines(state.groups, group.name);
         fields.integer("nation", group.nation, 0, sim::kNations - 1, true);
         readGroupUnits(fields, group, state);
         readPlace(fields, group, state);
@@ -199,8 +195,7 @@ void readArrays(Fields& top, ReaderState& state)
 {
     forEachTable(top.array("arrays"), state.problems, "array", [&](Fields& fields) {
         ArraySpec array;
-        if (fields.text("name", array.name, true))
-            state.arrays.define(array.name, fields.node("name")->source(), state.problems);
+        fields.defines(state.arrays, array.name);
         readElements(fields, array, state);
         state.scenario.arrays.push_back(array);
     });

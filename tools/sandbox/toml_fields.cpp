@@ -128,6 +128,11 @@ bool Fields::text(const char* key, std::string& out, bool required)
     return true;
 }
 
+bool Fields::defines(Names& names, std::string& out)
+{
+    return text("name", out, true) && names.define(out, node("name")->source(), m_problems);
+}
+
 bool Fields::name(const char* key, std::string& out, const Names& names, bool required)
 {
     const toml::node* value = node(key, required);

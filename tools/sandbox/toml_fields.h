@@ -63,6 +63,8 @@ public:
     bool integer(const char* key, int32_t& out, int64_t low, int64_t high, bool required = false);
     bool flag(const char* key, bool& out, bool required = false);
     bool text(const char* key, std::string& out, bool required = false);
+    // The object's own "name", defined among `names` (a problem when it is taken).
+    bool defines(Names& names, std::string& out);
     // A name that must already be defined among `names`.
     bool name(const char* key, std::string& out, const Names& names, bool required = false);
     // A point [x, y] inside the map.
