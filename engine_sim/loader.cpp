@@ -79,7 +79,12 @@ const std::vector<std::pair<std::string, std::string>>& machineKinds()
     return kinds;
 }
 
-Plugin::Plugin(const std::string& path) : m_library(openLibrary(path, m_error)) {}
+// Opened in the body: m_error is made after m_library, so it cannot take the reason during
+// m_library's initialisation.
+Plugin::Plugin(const std::string& path)
+{
+    m_library = openLibrary(path, m_error);
+}
 
 Plugin::~Plugin()
 {

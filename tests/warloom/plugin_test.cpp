@@ -30,6 +30,14 @@ TEST_F(PluginTest, DeclaringTwiceLeavesExactlyTheDeclaredFunctionsOnceInOrder)
     EXPECT_EQ(world.journal.count("dllfnClearList()"), 2u);
 }
 
+// The loader's reason must outlive its construction: a host shows it to say why nothing runs.
+TEST(PluginLoading, ALibraryThatCannotBeLoadedSaysWhy)
+{
+    const sim::Plugin missing("no-such-folder/no-such-plugin.library");
+    EXPECT_FALSE(missing.loaded());
+    EXPECT_NE(missing.error(), "");
+}
+
 TEST_F(PluginTest, GetInterfaceAlwaysHandsOutTheSameObject)
 {
     BaseClass* first = plugin().interfaceObject();

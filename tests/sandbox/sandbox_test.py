@@ -1,0 +1,377 @@
+#!/usr/bin/env python3
+"""warloom-sandbox through its command line: the example scenarios do their job, bad scenarios are
+refused with the place of the mistake and nothing written, runs repeat byte for byte, and the pictures
+hold what they should.
+
+    sandbox_test.py --sandbox PATH --examples DIR [unittest arguments, e.g. ExamplesTest]"""
+import argparse
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import svg_check  # noqa: E402
+
+SANDBOX = ""
+EXAMPLES = ""
+
+
+def run(*args, cwd=None):
+    return subprocess.run([SANDBOX, "--quiet", *args], capture_output=True, text=True, cwd=cwd, timeout=300)
+
+
+def play(text, *outputs):
+    """Writes a scenario into a new folder and runs it with outputs (options and names) in that folder."""
+    folder = tempfile.mkdtemp()
+    path = os.path.join(folder, "scenario.toml")
+    with open(path, "w") as file:
+        file.write(text)
+    args = [os.path.join(folder, a) if not a.startswith("--") else a for a in outputs]
+    return folder, path, run(*args, path)
+
+
+class Run:
+    """One example run with its events and picture written to a temporary folder."""
+
+    def __init__(self, name, folder):
+        self.events_path = os.path.join(folder, name + ".jsonl")
+        self.svg_path = os.path.join(folder, name + ".svg")
+        done = run("--events", self.events_path, "--svg", self.svg_path, os.path.join(EXAMPLES, name + ".toml"))
+        if done.returncode != 0:
+            raise AssertionError(f"{name}: exit {done.returncode}\n{done.stderr}")
+        with open(self.events_path, "rb") as file:
+            self.raw = file.read()
+        self.events = [json.loads(line) for line in self.raw.decode().splitlines()]
+
+    def of(self, event, **fields):
+        return [e for e in self.events if e["event"] == event and all(e.get(k) == v for k, v in fields.items())]
+
+    def states(self, kind):
+        """The states a machine of this kind went through, in order."""
+        made = self.of("machine", kind=kind)[0]
+        return [made["state"]] + [e["to"] for e in self.of("state", machine=made["machine"])]
+
+    def result(self, function):
+        return [e["result"] for e in self.of("call", function=function)]
+
+    def deaths(self, nation):
+        return len(self.of("death", nation=nation))
+
+    def end(self):
+        return self.events[-1]
+
+
+class ExamplesTest(unittest.TestCase):
+    """Each example scenario runs, and a few telling events show its behaviours did their job."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory()
+        cls.runs = {}
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def example(self, name):
+        if name not in self.runs:
+            self.runs[name] = Run(name, self.folder.name)
+        return self.runs[name]
+
+    @staticmethod
+    def example_names():
+        return [f[:-5] for f in os.listdir(EXAMPLES) if f.endswith(".toml")]
+
+    def test_every_example_is_tested_here(self):
+        names = sorted(self.example_names())
+        tested = sorted(n[5:] for n in dir(self) if n.startswith("test_") and n[5:] in names)
+        self.assertEqual(names, tested)
+
+    def test_queries_and_commands(self):
+        run = self.example("queries_and_commands")
+        expected = {"GET_NoOrders_UN": [4], "GET_Move_UN": [2], "GET_Attack_UN": [5], "GET_GroupDeadUN": [2],
+                    "GET_GroupHP": [3 * 120], "GET_HeroLevel": [4, 0], "GET_NKilled": [2]}
+        for function, results in expected.items():
+            self.assertEqual(run.result(function), results, function)
+        made = [e for e in run.of("unit", nation=2, type=11) if e["t"] == 500]
+        self.assertEqual(len(made), 9, "the formation of nation 2 is made when the way is called")
+        self.assertEqual(run.of("hint")[0]["text"], "The bridge must hold")
+
+    def test_guard_and_patrol(self):
+        run = self.example("guard_and_patrol")
+        self.assertEqual(run.states("FSM_GUARD"), ["ST_IDLE", "ST_ATTACK", "ST_BACK", "ST_IDLE"])
+        self.assertEqual(run.deaths(1), 3, "every raider falls")
+        self.assertEqual(run.deaths(0), 0, "the guards hold")
+        back = run.of("state", kind="FSM_GUARD", to="ST_IDLE")[0]
+        self.assertEqual((back["x"], back["y"]), (1060, 1000), "the guards are back on their post")
+        walks = run.of("order", group="Patrol", order="SendID")
+        self.assertGreater(walks[-1]["t"], 14000, "the patrol still walks its circuit at the end")
+
+    def test_multi_zone_ambush(self):
+        run = self.example("multi_zone_ambush")
+        self.assertEqual(run.end()["reason"], "condition", "the run ends when the intruders are gone")
+        self.assertEqual(run.end()["t"], run.of("death", nation=1)[-1]["t"], "and not an update later")
+        self.assertEqual(run.deaths(1), 3)
+        self.assertEqual(run.deaths(0), 0, "the ambush beats the intruders without a loss")
+        self.assertEqual(run.states("FSM_AmbushMultyZone")[:2], ["ST_IDLE", "ST_ATTACK"])
+        self.assertTrue(run.of("machine", kind="FSM_Ambush"), "the ambush on the entered zone is set")
+
+    def test_production_village(self):
+        run = self.example("production_village")
+        forces = run.of("attack_force", nation=3)
+        self.assertGreaterEqual(len(forces), 2, "batches are handed to the owner's attackers")
+        self.assertEqual([f["units"] for f in forces[:2]], [3, 6])
+        self.assertEqual([(e["t"], e["type"]) for e in run.of("death")], [(3000, 9), (3000, 9)], "two of the guard")
+        made = run.of("unit", nation=3)
+        self.assertEqual({e["type"] for e in made}, {9, 6}, "the batch's types and no others")
+        # The refill after two of the guard fell: one order for exactly what was lacking.
+        refill = [e for e in run.of("order", group="Barracks", order="Produce", count=1) if e["t"] > 3000][0]
+        until = min(e["t"] for e in run.of("state", kind="FSM_PRODUCE_02", to="ST_IDLE") if e["t"] > refill["t"])
+        refilled = [e["type"] for e in made if refill["t"] < e["t"] <= until]
+        self.assertEqual(refilled, [9, 9])
+
+    def test_saboteur_raid(self):
+        run = self.example("saboteur_raid")
+        self.assertEqual(run.deaths(1), 7, "every sentry of both outposts falls")
+        self.assertEqual(run.deaths(0), 0)
+        for area in ("Mill", "Quarry"):
+            holders = [e["holder"] for e in run.of("area", area=area)]
+            self.assertEqual(holders[0], 1, area)
+            self.assertIn(0, holders, f"{area} changes hands")
+        self.assertEqual(run.states("FSM_SABOTEUR")[:3], ["ST_GLOBAL", "ST_MOVE", "ST_TERMINATE"])
+        self.assertEqual(run.end()["reason"], "condition")
+
+    def test_village_saboteur_conversation(self):
+        run = self.example("village_saboteur_conversation")
+        bought = run.of("world", action="message")[0]
+        self.assertEqual((bought["t"], bought["answer"]), (500, 1))
+        self.assertEqual(run.states("FSM_PRODUCE_01")[:3], ["ST_IDLE", "ST_PRODUCE", "ST_END_PR"])
+        self.assertEqual([e["type"] for e in run.of("unit", nation=3)][:3], [12, 12, 12])
+        self.assertEqual(run.of("attack_force")[0]["nation"], 1, "the buyer gets the village's units")
+        self.assertEqual(run.states("FSM_CloudDialog")[-1], "ST_END", "the conversation runs to its end")
+        self.assertEqual([e["holder"] for e in run.of("area", area="Fort")], [1, 0])
+        self.assertEqual(run.deaths(1), 3)
+
+    def test_events_repeat_byte_for_byte(self):
+        for name in ("village_saboteur_conversation", "queries_and_commands"):
+            again = Run(name, tempfile.mkdtemp(dir=self.folder.name))
+            self.assertEqual(self.example(name).raw, again.raw, name)
+
+    def test_pictures_hold_tracks_and_labels(self):
+        expected = {
+            "guard_and_patrol": (10, ["Guards: ST_ATTACK", "Patrol: ST_ATTACK", "Guards FSM_GUARD"]),
+            "multi_zone_ambush": (7, ["Rangers: ST_ATTACK", "Rangers FSM_AmbushMultyZone"]),
+            "saboteur_raid": (15, ["Saboteurs: ST_MOVE", "Saboteurs FSM_SABOTEUR"]),
+            "village_saboteur_conversation": (12 + 3, ["Village: ST_PRODUCE", "Speakers FSM_CloudDialog"]),
+            "production_village": (4 + 6, ["Barracks: ST_PRODUCE", "Guard FSM_GUARD"]),
+            "queries_and_commands": (18 + 9, ["Column", "HeroCircle"]),
+        }
+        self.assertEqual(sorted(expected), sorted(self.example_names()))
+        for name, (tracks, labels) in expected.items():
+            self.assertEqual(svg_check.problems(self.example(name).svg_path, tracks, labels), [], name)
+
+
+# A small scenario that runs; each bad case appends to it.
+BASE = """seed = 1
+[map]
+width = 2000
+height = 1000
+[run]
+until = 1000
+[[unit_types]]
+name = "soldier"
+type = 10
+[[nodes]]
+name = "Post"
+at = [500, 500]
+r = 100
+[[groups]]
+name = "Guards"
+nation = 0
+unit = "soldier"
+count = 3
+at = "Post"
+"""
+BASE_LINES = BASE.count("\n")
+CALL = '[[calls]]\nat = 0\nfunction = "ACF_GuardZone00"\n'
+
+# (what, appended text, line within it, column, part of the message)
+BAD = [
+    ("syntax error", "[[calls]]\nat = = 5\n", 2, 6, "syntax error"),
+    ("unknown function", '[[calls]]\nat = 0\nfunction = "ACF_Nowhere"\n', 3, 12, "no function 'ACF_Nowhere'"),
+    ("unknown parameter", CALL + 'params = { Object = "Guards", Radius = 5 }\n', 4, 31, "no parameter 'Radius'"),
+    ("wrong value kind", CALL + 'params = { Object = "Guards", R = "wide" }\n', 4, 35, "'R' of ACF_GuardZone00 is INT"),
+    ("a number for a group", CALL + "params = { Object = 5 }\n", 4, 21, "is GROUP"),
+    ("unknown group", CALL + 'params = { Object = "Ghosts" }\n', 4, 21, "unknown group 'Ghosts'"),
+    ("unknown node", '[[events]]\nat = 0\nmove = "Guards"\nto = "Nowhere"\n', 4, 6, "unknown node 'Nowhere'"),
+    ("duplicate name", '[[nodes]]\nname = "Post"\nat = [1, 1]\nr = 5\n', 2, 8, "duplicate node name 'Post'"),
+    ("a million units", '[[groups]]\nname = "Horde"\nnation = 1\nunit = "soldier"\ncount = 1000000\nat = [0, 0]\n',
+     5, 9, "between 0 and 20000"),
+    ("negative radius", '[[nodes]]\nname = "Pit"\nat = [1, 1]\nr = -5\n', 4, 5, "not -5"),
+    ("a time in the past", CALL.replace("at = 0", "at = 500") + CALL, 5, 6, "in the past"),
+    ("a time before the start", CALL.replace("at = 0", "at = -100"), 2, 6, "in the past"),
+    ("a time after the end", CALL.replace("at = 0", "at = 1100"), 2, 6, "after the end"),
+    ("a misspelt key", '[[events]]\nat = 0\nkill = "Guards"\ncuont = 2\n', 4, 1, "unknown key 'cuont'"),
+    ("a link to a variable of another kind", "[variables]\nflag = true\n" + CALL +
+     'params = { Object = "Guards", R = { variable = "flag" } }\n', 6, 35, "variable 'flag' is BOOL"),
+]
+
+
+class BadScenarioTest(unittest.TestCase):
+    """A wrong scenario: exit 2, each mistake where it is, nothing run and no output file."""
+
+    def refuse(self, text):
+        folder, path, done = play(text, "--events", "out.jsonl", "--svg", "out.svg")
+        self.assertEqual(done.returncode, 2, done.stderr)
+        self.assertEqual(done.stdout, "", "nothing is run")
+        self.assertEqual(sorted(os.listdir(folder)), ["scenario.toml"], "no output, whole or partial")
+        return path, done.stderr
+
+    def test_the_base_scenario_runs(self):
+        folder, _, done = play(BASE + CALL, "--events", "out.jsonl")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(sorted(os.listdir(folder)), ["out.jsonl", "scenario.toml"])
+
+    def test_each_mistake_is_reported_where_it_is(self):
+        for what, appended, line, column, message in BAD:
+            with self.subTest(what):
+                path, errors = self.refuse(BASE + appended)
+                place = f"{path}:{BASE_LINES + line}:{column}: "
+                self.assertIn(place, errors)
+                reported = next(l for l in errors.splitlines() if l.startswith(place))
+                self.assertIn(message, reported)
+
+    def test_every_mistake_of_a_file_is_reported(self):
+        _, errors = self.refuse(BASE + BAD[1][1] + BAD[9][1] + BAD[13][1])
+        self.assertEqual(len([l for l in errors.splitlines() if ": " in l and ".toml:" in l]), 3, errors)
+
+
+class WorldTest(unittest.TestCase):
+    """What the sandbox itself does to the world: world events and who holds an area."""
+
+    SCENARIO = BASE + """[[unit_types]]
+name = "workshop"
+type = 40
+[[areas]]
+name = "Tie"
+cell = [2, 2]
+nation = 1
+radius = 100
+[[areas]]
+name = "Taken"
+cell = [6, 2]
+nation = 1
+radius = 100
+[[areas]]
+name = "Strangers"
+cell = [10, 2]
+nation = 2
+radius = 100
+[[areas]]
+name = "Empty"
+cell = [14, 2]
+nation = 1
+radius = 100
+[[groups]]
+name = "Workshop"
+nation = 5
+unit = "workshop"
+count = 1
+at = [1500, 900]
+"""
+    # (nation, count, x, y) of the groups standing in the areas, whose centres are at cell * 64 + 32;
+    # enemies stand out of each other's reach (80), so that none strikes.
+    STANDING = [(1, 2, 160, 115), (0, 2, 160, 205), (1, 1, 416, 115), (0, 2, 416, 205), (4, 1, 672, 115),
+                (3, 1, 672, 205)]
+
+    def test_holders_and_world_events(self):
+        text = self.SCENARIO
+        for i, (nation, count, x, y) in enumerate(self.STANDING):
+            text += f'[[groups]]\nname = "G{i}"\nnation = {nation}\nunit = "soldier"\ncount = {count}\n'
+            text += f"at = [{x}, {y}]\nspacing = 10\n"
+        text += '[[events]]\nat = 0\nproduce = "Workshop"\nunit = "soldier"\ncount = 2\n'
+        text += '[[events]]\nat = 500\nkill = "G3"\ncount = 1\nby = 3\n'
+        folder, _, done = play(text, "--events", "events.jsonl")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        with open(os.path.join(folder, "events.jsonl")) as file:
+            run_events = [json.loads(line) for line in file]
+        first = {e["area"]: e["holder"] for e in run_events if e["event"] == "area" and e["t"] == 0}
+        self.assertEqual(first, {"Tie": 1, "Taken": 0, "Strangers": 3, "Empty": -1})
+        made = [e for e in run_events if e["event"] == "unit"]
+        self.assertEqual([(e["nation"], e["type"]) for e in made], [(5, 10), (5, 10)], "the workshop made two")
+        deaths = [e for e in run_events if e["event"] == "death"]
+        self.assertEqual([(e["t"], e["nation"]) for e in deaths], [(500, 0)])
+        later = [(e["t"], e["area"], e["holder"]) for e in run_events if e["event"] == "area" and e["t"] > 0]
+        self.assertEqual(later, [(500, "Taken", 1)], "one of nation 0 fell: a tie, kept by the area's nation")
+
+
+class CommandLineTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp()
+        self.events = os.path.join(self.folder, "out.jsonl")
+        self.scenario = os.path.join(EXAMPLES, "multi_zone_ambush.toml")
+
+    def test_a_plugin_that_cannot_be_loaded(self):
+        missing = os.path.join(self.folder, "missing.so")
+        done = run("--plugin", missing, "--events", self.events, self.scenario)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn(f"cannot load the plug-in {missing}: ", done.stderr)
+        self.assertNotEqual(done.stderr.split(missing + ": ", 1)[1].strip(), "", "and says why")
+        self.assertEqual(os.listdir(self.folder), [])
+
+    def test_bad_usage(self):
+        for args in ([], ["--events"], ["--bogus", self.scenario], [self.scenario, self.scenario]):
+            with self.subTest(args):
+                self.assertEqual(run(*args).returncode, 2)
+
+    def test_declarations(self):
+        done = run("--declarations")
+        self.assertEqual(done.returncode, 0)
+        self.assertIn("ACF_GuardZone00", done.stdout)
+        self.assertIn("Object GROUP, bGuardZone BOOL, R INT, iAddR INT", done.stdout)
+
+    def test_an_output_is_replaced_whole(self):
+        with open(self.events, "w") as file:
+            file.write("an earlier run's events, longer than this run's will be\n" * 1000)
+        self.assertEqual(run("--events", self.events, self.scenario).returncode, 0)
+        with open(self.events) as file:
+            lines = file.read().splitlines()
+        self.assertTrue(all(json.loads(line) for line in lines))
+        self.assertEqual(sorted(os.listdir(self.folder)), ["out.jsonl"])
+
+
+class SvgCheckTest(unittest.TestCase):
+    """The picture checker itself fails on a broken picture."""
+
+    def test_broken_pictures_fail(self):
+        folder = tempfile.mkdtemp()
+        good = os.path.join(folder, "good.svg")
+        done = run("--svg", good, os.path.join(EXAMPLES, "guard_and_patrol.toml"))
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(svg_check.problems(good, 10, ["Guards: ST_BACK"]), [])
+        with open(good) as file:
+            text = file.read()
+        cases = {
+            "truncated": text[: len(text) // 2],
+            "not svg": text.replace("<svg ", "<html ", 1).replace("</svg>", "</html>"),
+            "a track's points garbled": text.replace('points="', 'points="x', 1),
+        }
+        for what, broken in cases.items():
+            path = os.path.join(folder, "broken.svg")
+            with open(path, "w") as file:
+                file.write(broken)
+            self.assertNotEqual(svg_check.problems(path, 10), [], what)
+        self.assertNotEqual(svg_check.problems(good, 10_000), [], "too few tracks")
+        self.assertNotEqual(svg_check.problems(good, 10, ["Guards: ST_DANCE"]), [], "a label missing")
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--sandbox", required=True)
+    parser.add_argument("--examples", required=True)
+    known, rest = parser.parse_known_args()
+    SANDBOX, EXAMPLES = known.sandbox, known.examples
+    unittest.main(argv=[sys.argv[0], *rest])

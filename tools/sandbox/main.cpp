@@ -1,0 +1,144 @@
+// warloom-sandbox: plays a mission scenario against the plug-in in the simulated engine and writes what
+// happened as a timeline (standard output), JSON Lines and an SVG picture.
+//
+// Exit status: 0 when the run completed, 2 for a bad scenario or bad usage (nothing is run and no
+// output written), 1 when the plug-in cannot be loaded.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine_sim/loader.h"
+#include "engine_sim/world.h"
+#include "tools/sandbox/event_writers.h"
+#include "tools/sandbox/output_file.h"
+#include "tools/sandbox/runner.h"
+#include "tools/sandbox/scenario_reader.h"
+#include "tools/sandbox/svg_writer.h"
+
+namespace {
+
+constexpr int kCompleted = 0;
+constexpr int kNoPlugin = 1;
+constexpr int kBadInput = 2;
+// Runs of this many updates or more show their progress.
+constexpr int32_t kLongRun = 1000;
+
+const char* const kUsage =
+    "usage: warloom-sandbox [--events FILE] [--svg FILE] [--plugin PATH] [--quiet] SCENARIO.toml\n"
+    "       warloom-sandbox [--plugin PATH] --declarations\n";
+
+struct Options {
+    std::string scenario;
+    std::string events;
+    std::string svg;
+    std::string plugin = WARLOOM_SANDBOX_PLUGIN;
+    bool quiet = false;
+    bool declarations = false;
+};
+
+bool parseOptions(int argc, char** argv, Options& options)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool valued = arg == "--events" || arg == "--svg" || arg == "--plugin";
+        if (valued && i + 1 == args.size())
+            return false;
+        if (arg == "--events")
+            options.events = args[++i];
+        else if (arg == "--svg")
+            options.svg = args[++i];
+        else if (arg == "--plugin")
+            options.plugin = args[++i];
+        else if (arg == "--quiet")
+            options.quiet = true;
+        else if (arg == "--declarations")
+            options.declarations = true;
+        else if (arg.rfind("--", 0) == 0 || !options.scenario.empty())
+            return false;
+        else
+            options.scenario = arg;
+    }
+    return options.declarations || !options.scenario.empty();
+}
+
+void printDeclarations(const std::vector<sim::DeclaredFunction>& declared)
+{
+    std::printf("%s script functions\n", std::to_string(declared.size()).c_str());  // no %zu in older C runtimes
+    for (const sim::DeclaredFunction& function : declared) {
+        std::string params;
+        for (const sim::DeclaredParam& param : function.params)
+            params += (params.empty() ? "" : ", ") + param.name + " " + param.type;
+        std::printf("  %-28s %s\n", function.name.c_str(), params.empty() ? "(none)" : params.c_str());
+    }
+}
+
+// One line on standard error, rewritten as the run goes on.
+sandbox::Progress progressLine(const Options& options, int32_t until)
+{
+    if (options.quiet || until / sim::kTickLength < kLongRun)
+        return nullptr;
+    return [last = -1](int32_t now, int32_t end) mutable {
+        const int percent = static_cast<int>(int64_t{now} * 100 / end);
+        if (percent == last)
+            return;
+        last = percent;
+        std::fprintf(stderr, "\rwarloom-sandbox: time %d of %d (%d%%)", now, end, percent);
+    };
+}
+
+bool writeOutput(const std::string& path, const std::string& text)
+{
+    std::string error;
+    if (path.empty() || sandbox::writeWhole(path, text, error))
+        return true;
+    std::fprintf(stderr, "warloom-sandbox: %s\n", error.c_str());
+    return false;
+}
+
+int play(const Options& options, sim::World& world)
+{
+    const sandbox::ReadResult read = sandbox::readScenario(options.scenario, world.declarations());
+    if (!read.problems.empty()) {
+        for (const std::string& problem : read.problems)
+            std::fprintf(stderr, "%s\n", problem.c_str());
+        std::fprintf(stderr, "warloom-sandbox: the scenario was not run\n");
+        return kBadInput;
+    }
+    constexpr int32_t kTrackPoints = 400;  // at most, per unit
+    sandbox::Recorder recorder(world, std::max(sim::kTickLength, read.scenario.until / kTrackPoints));
+    const sandbox::Progress progress = progressLine(options, read.scenario.until);
+    sandbox::runScenario(read.scenario, world, recorder, progress);
+    if (progress)
+        std::fputs("\n", stderr);  // the run may have stopped short of the end
+    const std::string timeline = sandbox::timelineText(recorder.events());
+    std::fwrite(timeline.data(), 1, timeline.size(), stdout);
+    const bool written = writeOutput(options.events, sandbox::jsonLines(recorder.events())) &&
+                         (options.svg.empty() || writeOutput(options.svg, sandbox::missionSvg(read.scenario, recorder)));
+    return written ? kCompleted : kBadInput;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        std::fputs(kUsage, stderr);
+        return kBadInput;
+    }
+    sim::World world;
+    sim::Plugin plugin(options.plugin);
+    if (!plugin.loaded()) {
+        std::fprintf(stderr, "warloom-sandbox: cannot load the plug-in %s: %s\n", options.plugin.c_str(),
+                     plugin.error().c_str());
+        return kNoPlugin;
+    }
+    plugin.declare(world);
+    if (options.declarations) {
+        printDeclarations(world.declarations());
+        return kCompleted;
+    }
+    return play(options, world);
+}

@@ -1,0 +1,211 @@
+// The script part of a scenario: when the run ends, the machines placed from the start, the script
+// calls and the world events at their times.
+#include <algorithm>
+
+#include "engine_sim/loader.h"
+#include "tools/sandbox/reader_state.h"
+
+namespace sandbox {
+
+namespace {
+
+std::string timeText(int32_t time)
+{
+    return std::to_string(time);
+}
+
+// A time of the run: a whole number of updates, within the run, and not before the entry above it.
+bool readTime(Fields& fields, int32_t& out, int32_t previous, const ReaderState& state)
+{
+    const toml::node* at = fields.node("at", true);
+    int32_t time = 0;
+    if (!at || !integerIn(*at, time, INT32_MIN, INT32_MAX, "'at'", fields.problems()))
+        return false;
+    std::string mistake;
+    if (time < 0)
+        mistake = "time " + timeText(time) + " is in the past: the run starts at 0";
+    else if (time < previous)
+        mistake = "time " + timeText(time) + " is in the past: the " + fields.what() + " above is at " + timeText(previous);
+    else if (time % sim::kTickLength != 0)
+        mistake = "time " + timeText(time) + " is not a whole number of updates (of " + timeText(sim::kTickLength) + ")";
+    else if (time > state.scenario.until)
+        mistake = "time " + timeText(time) + " is after the end of the run (" + timeText(state.scenario.until) + ")";
+    if (!mistake.empty()) {
+        fields.fail("at", mistake);
+        return false;
+    }
+    out = time;
+    return true;
+}
+
+void readStop(const toml::table& table, ReaderState& state)
+{
+    Fields fields(table, state.problems, "the stop condition");
+    StopCondition& stop = state.scenario.stop;
+    if (fields.name("destroyed", stop.subject, state.groups)) {
+        stop.kind = StopCondition::Kind::GroupDestroyed;
+    } else if (fields.name("variable", stop.subject, state.variables)) {
+        stop.kind = StopCondition::Kind::VariableSet;
+    } else if (fields.name("group", stop.subject, state.groups, !fields.node("destroyed") && !fields.node("variable"))) {
+        stop.kind = StopCondition::Kind::MachineState;
+        fields.text("state", stop.state, true);
+    }
+}
+
+// Parameters by their names: by the declared types when `declared` is given, else by their values.
+std::vector<Argument> readArguments(const toml::table* table, const sim::DeclaredFunction* declared, ReaderState& state)
+{
+    std::vector<Argument> arguments;
+    if (!table)
+        return arguments;
+    for (const auto& [key, value] : *table) {
+        Argument argument;
+        argument.name = std::string(key.str());
+        if (!declared) {
+            if (readInferredValue(value, argument, state))
+                arguments.push_back(argument);
+            continue;
+        }
+        const auto param = std::find_if(declared->params.begin(), declared->params.end(),
+                                        [&](const sim::DeclaredParam& p) { return p.name == argument.name; });
+        if (param == declared->params.end())
+            state.problems.add(key.source(), declared->name + " has no parameter '" + argument.name + "'");
+        else if (readDeclaredValue(value, param->type, argument, state,
+                                   "parameter '" + argument.name + "' of " + declared->name))
+            arguments.push_back(argument);
+    }
+    return arguments;
+}
+
+void readMachines(Fields& top, ReaderState& state)
+{
+    forEachTable(top.array("machines"), state.problems, "machine", [&](Fields& fields) {
+        MachineSpec machine;
+        fields.defines(state.machines, machine.name);
+        if (fields.text("kind", machine.kind, true)) {
+            const auto& kinds = sim::machineKinds();
+            if (std::none_of(kinds.begin(), kinds.end(), [&](const auto& kind) { return kind.first == machine.kind; }))
+                fields.fail("kind", "unknown machine kind '" + machine.kind + "'");
+        }
+        fields.name("group", machine.group, state.groups, true);
+        fields.text("state", machine.state, true);
+        machine.params = readArguments(fields.table("params"), nullptr, state);
+        state.scenario.machines.push_back(machine);
+    });
+}
+
+void readCalls(Fields& top, ReaderState& state)
+{
+    int32_t previous = 0;
+    forEachTable(top.array("calls"), state.problems, "call", [&](Fields& fields) {
+        CallSpec call;
+        if (readTime(fields, call.at, previous, state))
+            previous = call.at;
+        const sim::DeclaredFunction* declared = nullptr;
+        if (fields.text("function", call.function, true)) {
+            const auto found = state.functions.find(call.function);
+            if (found == state.functions.end())
+                fields.fail("function", "the plug-in declares no function '" + call.function + "'");
+            else
+                declared = found->second;
+        }
+        const toml::table* params = fields.table("params");
+        if (declared)
+            call.args = readArguments(params, declared, state);
+        state.scenario.calls.push_back(call);
+    });
+}
+
+// The one action key of a world event and the group or machine it names.
+bool readAction(Fields& fields, WorldEventSpec& event, ReaderState& state)
+{
+    const std::pair<const char*, WorldAction> actions[] = {{"move", WorldAction::Move},
+                                                           {"attack", WorldAction::Attack},
+                                                           {"kill", WorldAction::Kill},
+                                                           {"produce", WorldAction::Produce},
+                                                           {"message", WorldAction::Message}};
+    int found = 0;
+    for (const auto& [key, action] : actions) {
+        if (!fields.node(key))
+            continue;
+        if (++found > 1) {
+            fields.fail(key, "a world event does one thing: move, attack, kill, produce or message");
+            return false;
+        }
+        event.action = action;
+        if (action == WorldAction::Message)
+            fields.text(key, event.message);
+        else
+            fields.name(key, event.subject, state.groups);
+    }
+    if (found == 0)
+        fields.fail("at", "a world event needs one of move, attack, kill, produce or message");
+    return found == 1;
+}
+
+void readActionDetails(Fields& fields, WorldEventSpec& event, ReaderState& state)
+{
+    std::string typeName;
+    switch (event.action) {
+    case WorldAction::Move:
+        if (const toml::node* to = fields.node("to", true); to && to->is_string())
+            fields.name("to", event.target, state.nodes);
+        else if (to)
+            fields.point("to", event.point, state.scenario.width, state.scenario.height);
+        break;
+    case WorldAction::Attack:
+        fields.name("target", event.target, state.groups, true);
+        break;
+    case WorldAction::Kill:
+        fields.integer("count", event.count, 0, kMaxGroupUnits);
+        fields.integer("by", event.killer, 0, sim::kNations - 1);
+        break;
+    case WorldAction::Produce:
+        if (fields.name("unit", typeName, state.unitTypes, true))
+            event.type = state.unitType(typeName)->type;
+        event.count = 1;
+        fields.integer("count", event.count, 1, kMaxGroupUnits);
+        break;
+    case WorldAction::Message:
+        fields.name("to", event.subject, state.machines, true);
+        event.params = readArguments(fields.table("params"), nullptr, state);
+        break;
+    }
+}
+
+void readEvents(Fields& top, ReaderState& state)
+{
+    int32_t previous = 0;
+    forEachTable(top.array("events"), state.problems, "event", [&](Fields& fields) {
+        WorldEventSpec event;
+        if (readTime(fields, event.at, previous, state))
+            previous = event.at;
+        if (readAction(fields, event, state))
+            readActionDetails(fields, event, state);
+        state.scenario.events.push_back(event);
+    });
+}
+
+}  // namespace
+
+void readRun(Fields& top, ReaderState& state)
+{
+    const toml::table* run = top.table("run", true);
+    if (!run)
+        return;
+    Fields fields(*run, state.problems, "the run");
+    if (fields.integer("until", state.scenario.until, sim::kTickLength, kMaxRunTime, true) &&
+        state.scenario.until % sim::kTickLength != 0)
+        fields.fail("until", "'until' must be a whole number of updates (of " + timeText(sim::kTickLength) + ")");
+    if (const toml::table* stop = fields.table("stop_when"))
+        readStop(*stop, state);
+}
+
+void readScript(Fields& top, ReaderState& state)
+{
+    readMachines(top, state);
+    readCalls(top, state);
+    readEvents(top, state);
+}
+
+}  // namespace sandbox

@@ -1,0 +1,247 @@
+#include "tools/sandbox/recorder.h"
+
+#include <cstring>
+
+#include "common/int_range.h"
+
+namespace sandbox {
+
+namespace {
+
+// The journal's orders worth an event, as they follow the group's name (or stand alone).
+const char* const kOrders[] = {".Send(",          ".SendID(",          ".AttackUseNearest(", ".AttackUseIDS(",
+                               ".Attack(",        ".MarkTime(",        ".Produce(",          ".SendSmartly(",
+                               ".ClearOrders(",   "dl_ShowCloudDialog(", "AddTomahawksAttackers("};
+
+// The first quoted text of a journal entry: the message of "SendMSG("MSG_ENTER", ...)".
+std::string firstQuoted(const std::string& entry)
+{
+    const std::size_t open = entry.find('"');
+    const std::size_t close = open == std::string::npos ? open : entry.find('"', open + 1);
+    return close == std::string::npos ? std::string() : entry.substr(open + 1, close - open - 1);
+}
+
+}  // namespace
+
+bool groupCentre(const sim::World& world, int32_t group, Point& centre)
+{
+    const sim::UnitSet* set = world.group(group);
+    int64_t x = 0;
+    int64_t y = 0;
+    int64_t count = 0;
+    if (set)
+        for (int32_t gid : set->units)
+            if (const sim::Unit* unit = world.unit(gid); unit && unit->alive) {
+                x += unit->x;
+                y += unit->y;
+                ++count;
+            }
+    if (count == 0)
+        return false;
+    centre = {static_cast<int32_t>(x / count), static_cast<int32_t>(y / count)};
+    return true;
+}
+
+Recorder::Recorder(sim::World& world, int32_t stride) : m_world(world), m_stride(stride) {}
+
+void Recorder::observe()
+{
+    observeMachines();
+    observeUnits();
+    observeJournal();
+    observeShown();
+    observeAreas();
+}
+
+std::string Recorder::groupName(int32_t group) const
+{
+    const sim::UnitSet* set = m_world.group(group);
+    return set ? set->name : std::string();
+}
+
+Event Recorder::machineEvent(const char* kind, int32_t id, const Machine& machine) const
+{
+    Event event(m_world.now(), kind);
+    event.with("machine", id).with("kind", machine.kind).with("group", machine.group);
+    return event;
+}
+
+void Recorder::observeMachines()
+{
+    for (auto& [id, machine] : m_machines)
+        machine.seen = false;
+    m_world.smartObjects().forEach([&](int32_t id, const sim::SmartObject& so) {
+        auto [known, made] = m_machines.try_emplace(id, Machine{so.kind, groupName(so.group), so.state, true});
+        Machine& machine = known->second;
+        machine.seen = true;
+        machine.group = groupName(so.group);
+        if (made) {
+            add(machineEvent("machine", id, machine).with("state", so.state));
+        } else if (machine.state != so.state) {
+            Event change = machineEvent("state", id, machine).with("from", machine.state).with("to", so.state);
+            if (Point centre; groupCentre(m_world, so.group, centre))
+                change.with("x", centre.x).with("y", centre.y);
+            add(change);
+            machine.state = so.state;
+        }
+    });
+    for (auto known = m_machines.begin(); known != m_machines.end();) {
+        if (known->second.seen) {
+            ++known;
+            continue;
+        }
+        add(machineEvent("machine_gone", known->first, known->second));
+        known = m_machines.erase(known);
+    }
+}
+
+void Recorder::keepPoint(Track& track, const sim::Unit& unit, bool always)
+{
+    const Point here{unit.x, unit.y};
+    const bool moved = track.points.empty() || track.points.back().x != here.x || track.points.back().y != here.y;
+    if (moved && (always || track.points.empty() || m_world.now() - track.storedAt >= m_stride)) {
+        track.points.push_back(here);
+        track.storedAt = m_world.now();
+    }
+}
+
+void Recorder::noteUnit(int32_t gid, const sim::Unit& unit, std::map<int32_t, std::vector<Point>>& struck)
+{
+    if (static_cast<std::size_t>(gid) >= m_tracks.size())
+        m_tracks.resize(static_cast<std::size_t>(gid) + 1);
+    Track& track = m_tracks[static_cast<std::size_t>(gid)];
+    if (!track.known) {
+        track = Track{true, true, unit.alive, unit.nation, unit.hp, {}, m_world.now()};
+        if (m_world.now() > 0)
+            add(Event(m_world.now(), "unit").with("unit", gid).with("nation", unit.nation).with("type", unit.type)
+                    .with("x", unit.x).with("y", unit.y));
+    }
+    track.present = true;
+    if (unit.container >= 0 || !track.alive)
+        return;
+    if (unit.hp < track.hp)
+        struck[unit.nation].push_back({unit.x, unit.y});
+    track.hp = unit.hp;
+    keepPoint(track, unit, !unit.alive);
+    if (!unit.alive) {
+        track.alive = false;
+        add(Event(m_world.now(), "death").with("unit", gid).with("nation", unit.nation).with("type", unit.type)
+                .with("x", unit.x).with("y", unit.y));
+    }
+}
+
+// Blows are summed per nation struck: how many, and where on average.
+void Recorder::observeUnits()
+{
+    for (Track& track : m_tracks)
+        track.present = false;
+    std::map<int32_t, std::vector<Point>> struck;
+    m_world.units().forEach([&](int32_t gid, const sim::Unit& unit) { noteUnit(gid, unit, struck); });
+    for (std::size_t gid = 0; gid < m_tracks.size(); ++gid)
+        if (Track& track = m_tracks[gid]; track.known && !track.present && track.alive) {
+            track.alive = false;
+            add(Event(m_world.now(), "erased").with("unit", static_cast<int64_t>(gid)).with("nation", track.nation));
+        }
+    for (const auto& [nation, places] : struck) {
+        int64_t x = 0;
+        int64_t y = 0;
+        for (const Point& place : places) {
+            x += place.x;
+            y += place.y;
+        }
+        const auto count = static_cast<int64_t>(places.size());
+        add(Event(m_world.now(), "fight").with("nation", nation).with("blows", count).with("x", x / count)
+                .with("y", y / count));
+    }
+}
+
+// Orders and messages of this look, one event per group and kind of order, one per message name.
+void Recorder::observeJournal()
+{
+    std::map<std::pair<std::string, std::string>, int64_t> orders;
+    std::map<std::string, int64_t> messages;
+    for (const std::string& entry : m_world.journal.entries()) {
+        if (entry.rfind("SendMSG(", 0) == 0)
+            ++messages[firstQuoted(entry)];
+        for (const char* order : kOrders)
+            if (const std::size_t at = entry.find(order); at != std::string::npos) {
+                const std::size_t dot = order[0] == '.' ? 1 : 0;
+                ++orders[{entry.substr(0, at), std::string(order + dot, std::strlen(order) - dot - 1)}];
+                break;
+            }
+    }
+    m_world.journal.clear();
+    for (const auto& [order, count] : orders)
+        add(Event(m_world.now(), "order").with("group", order.first).with("order", order.second).with("count", count));
+    for (const auto& [name, count] : messages)
+        add(Event(m_world.now(), "message").with("name", name).with("count", count));
+}
+
+void Recorder::observeShown()
+{
+    for (; m_hints < m_world.hints.size(); ++m_hints)
+        add(Event(m_world.now(), "hint").with("text", m_world.hints[m_hints].text).with("for", m_world.hints[m_hints].time));
+    for (; m_alerts < m_world.alerts.size(); ++m_alerts) {
+        const sim::Alert& alert = m_world.alerts[m_alerts];
+        add(Event(m_world.now(), "alert").with("nation", alert.nation).with("x", alert.x).with("y", alert.y));
+    }
+    for (; m_forces < m_world.attackForces.size(); ++m_forces) {
+        const sim::AttackForce& force = m_world.attackForces[m_forces];
+        add(Event(m_world.now(), "attack_force").with("nation", force.nation)
+                .with("units", static_cast<int64_t>(force.units.size())));
+    }
+    for (; m_unhandled < m_world.unhandled.size(); ++m_unhandled)
+        add(Event(m_world.now(), "unhandled").with("delivery", m_world.unhandled[m_unhandled]));
+}
+
+void Recorder::watchArea(int32_t id, const std::string& name)
+{
+    m_areas.push_back({id, name, -2});  // -2: not looked at yet, so the first holder is noted
+}
+
+namespace {
+
+// The nation with the most living units in the area; on a tie the area's own nation, else the lowest
+// number; -1 for an empty area.
+int32_t holderOf(sim::World& world, const sim::Area& area)
+{
+    constexpr int32_t kCell = 64;
+    const int32_t cx = int_range::widen(int64_t{area.cellX} * kCell, kCell / 2);
+    const int32_t cy = int_range::widen(int64_t{area.cellY} * kCell, kCell / 2);
+    int32_t counts[sim::kNations] = {};
+    for (int32_t gid : world.unitsNear(cx, cy, area.radius))
+        if (const sim::Unit* unit = world.unit(gid); unit && unit->alive && unit->container < 0 &&
+                                                     int_range::withinDistance(unit->x, unit->y, cx, cy, area.radius))
+            ++counts[unit->nation % sim::kNations];
+    int32_t holder = -1;
+    for (int32_t nation = 0; nation < sim::kNations; ++nation)
+        if (counts[nation] > 0 && (holder < 0 || counts[nation] > counts[holder] ||
+                                   (counts[nation] == counts[holder] && nation == area.nation)))
+            holder = nation;
+    return holder;
+}
+
+}  // namespace
+
+void Recorder::observeAreas()
+{
+    for (WatchedArea& watched : m_areas) {
+        const sim::Area* area = m_world.area(watched.id);
+        const int32_t holder = area ? holderOf(m_world, *area) : -1;
+        if (holder == watched.holder)
+            continue;
+        watched.holder = holder;
+        add(Event(m_world.now(), "area").with("area", watched.name).with("holder", holder));
+    }
+}
+
+void Recorder::finish()
+{
+    m_world.units().forEach([&](int32_t gid, const sim::Unit& unit) {
+        if (static_cast<std::size_t>(gid) < m_tracks.size() && m_tracks[static_cast<std::size_t>(gid)].alive &&
+            unit.container < 0)
+            keepPoint(m_tracks[static_cast<std::size_t>(gid)], unit, true);
+    });
+}
+
+}  // namespace sandbox

@@ -1,0 +1,82 @@
+// Watches a running world and writes down what changed since the last look: smart objects made, gone
+// and changing state, areas changing hands, units appearing, struck, dying or erased, the orders and messages of the
+// plug-in (read from the call journal, which it empties), and what the engine showed on its behalf.
+// It also keeps each unit's track, thinned to a point every few updates, for the picture.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine_sim/world.h"
+#include "tools/sandbox/event.h"
+#include "tools/sandbox/scenario.h"
+
+namespace sandbox {
+
+struct Track {
+    bool known = false;
+    bool present = false;
+    bool alive = true;
+    int32_t nation = 0;
+    int32_t hp = 0;
+    std::vector<Point> points;
+    int32_t storedAt = 0;  // time of the last point kept
+};
+
+class Recorder {
+public:
+    // `stride`: the least time between two points of a track.
+    Recorder(sim::World& world, int32_t stride);
+
+    void add(Event event) { m_events.push_back(std::move(event)); }
+    // Follows who holds an area: the nation with the most living units within its radius.
+    void watchArea(int32_t id, const std::string& name);
+    // Notes what changed since the last look, at the world's time.
+    void observe();
+    // Ends every track at the unit's last place.
+    void finish();
+
+    const std::vector<Event>& events() const { return m_events; }
+    const std::vector<Track>& tracks() const { return m_tracks; }
+
+private:
+    struct Machine {
+        std::string kind;
+        std::string group;
+        std::string state;
+        bool seen = false;
+    };
+    void observeMachines();
+    void observeUnits();
+    void observeJournal();
+    void observeShown();
+    void observeAreas();
+    void noteUnit(int32_t gid, const sim::Unit& unit, std::map<int32_t, std::vector<Point>>& struck);
+    void keepPoint(Track& track, const sim::Unit& unit, bool always);
+    Event machineEvent(const char* kind, int32_t id, const Machine& machine) const;
+    std::string groupName(int32_t group) const;
+
+    sim::World& m_world;
+    int32_t m_stride;
+    std::vector<Event> m_events;
+    std::vector<Track> m_tracks;  // by unit id
+    std::map<int32_t, Machine> m_machines;
+    struct WatchedArea {
+        int32_t id;
+        std::string name;
+        int32_t holder;
+    };
+    std::vector<WatchedArea> m_areas;
+    std::size_t m_hints = 0;
+    std::size_t m_alerts = 0;
+    std::size_t m_forces = 0;
+    std::size_t m_unhandled = 0;
+};
+
+// The centre of a group's living units, or nothing when none is left.
+bool groupCentre(const sim::World& world, int32_t group, Point& centre);
+
+}  // namespace sandbox

@@ -1,0 +1,188 @@
+#include "tools/sandbox/runner.h"
+
+#include <cstddef>
+
+namespace sandbox {
+
+namespace {
+
+// The living members of a group, in the group's order.
+std::vector<int32_t> livingUnits(const sim::World& world, int32_t group)
+{
+    std::vector<int32_t> living;
+    if (const sim::UnitSet* set = world.group(group))
+        for (int32_t gid : set->units)
+            if (const sim::Unit* unit = world.unit(gid); unit && unit->alive && unit->container < 0)
+                living.push_back(gid);
+    return living;
+}
+
+class Run {
+public:
+    Run(const Scenario& scenario, sim::World& world, Recorder& recorder)
+        : m_scenario(scenario), m_world(world), m_recorder(recorder), m_built(buildWorld(scenario, world))
+    {
+    }
+
+    void playDue();
+    void watchAreas()
+    {
+        for (const auto& [name, id] : m_built.areas)
+            m_recorder.watchArea(id, name);
+    }
+    bool stopHolds() const;
+
+private:
+    bool variableSet(const std::string& name) const;
+    void play(const WorldEventSpec& event);
+    void move(const WorldEventSpec& event, const std::vector<int32_t>& units);
+    void attack(const WorldEventSpec& event, const std::vector<int32_t>& units);
+    void make(const CallSpec& call);
+
+    const Scenario& m_scenario;
+    sim::World& m_world;
+    Recorder& m_recorder;
+    Built m_built;
+    std::size_t m_nextEvent = 0;
+    std::size_t m_nextCall = 0;
+};
+
+// World events first, then script calls, each in the order of the file.
+void Run::playDue()
+{
+    for (; m_nextEvent < m_scenario.events.size() && m_scenario.events[m_nextEvent].at <= m_world.now(); ++m_nextEvent)
+        play(m_scenario.events[m_nextEvent]);
+    for (; m_nextCall < m_scenario.calls.size() && m_scenario.calls[m_nextCall].at <= m_world.now(); ++m_nextCall)
+        make(m_scenario.calls[m_nextCall]);
+}
+
+void Run::make(const CallSpec& call)
+{
+    pParamList list = m_world.newList();
+    fillList(m_world, m_built, list, call.args);
+    const int32_t result = m_world.call(call.function, &list);
+    m_recorder.add(Event(m_world.now(), "call").with("function", call.function).with("result", result));
+}
+
+// Each unit walks to its own place in a row around the point, so that they do not end on one spot.
+void Run::move(const WorldEventSpec& event, const std::vector<int32_t>& units)
+{
+    GroupSpec row;
+    row.count = static_cast<int32_t>(units.size());
+    row.at = event.target.empty() ? event.point : Point{};
+    if (const sim::Node* node = m_world.node(m_built.nodes[event.target]); node && !event.target.empty())
+        row.at = {node->x, node->y};
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const Point at = placeInFormation(row, static_cast<int32_t>(i), m_scenario.width, m_scenario.height);
+        m_world.unit(units[i])->orders.clear();
+        m_world.giveOrder(units[i], {sim::kOrderMove, at.x, at.y, -1});
+    }
+}
+
+// The attackers share the target's living units out in turn.
+void Run::attack(const WorldEventSpec& event, const std::vector<int32_t>& units)
+{
+    const std::vector<int32_t> targets = livingUnits(m_world, m_built.groups[event.target]);
+    if (targets.empty())
+        return;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const int32_t target = targets[i % targets.size()];
+        const sim::Unit* victim = m_world.unit(target);
+        m_world.unit(units[i])->orders.clear();
+        m_world.giveOrder(units[i], {sim::kOrderAttack, victim->x, victim->y, target});
+    }
+}
+
+void Run::play(const WorldEventSpec& event)
+{
+    const std::vector<int32_t> units = livingUnits(m_world, m_built.groups[event.subject]);
+    const char* const names[] = {"move", "attack", "kill", "produce", "message"};
+    Event played(m_world.now(), "world");
+    played.with("action", names[static_cast<int>(event.action)]).with("subject", event.subject);
+    switch (event.action) {
+    case WorldAction::Move:
+        move(event, units);
+        break;
+    case WorldAction::Attack:
+        attack(event, units);
+        break;
+    case WorldAction::Kill: {
+        const std::size_t count = event.count == 0 ? units.size() : static_cast<std::size_t>(event.count);
+        for (std::size_t i = 0; i < units.size() && i < count; ++i)
+            m_world.killUnit(units[i], event.killer);
+        break;
+    }
+    case WorldAction::Produce:
+        pGroup(m_built.groups[event.subject]).Produce(event.type, event.count);
+        break;
+    case WorldAction::Message: {
+        pParamList params = m_world.newList();
+        fillList(m_world, m_built, params, event.params);
+        played.with("message", event.message);
+        played.with("answer", m_world.send(m_built.machines[event.subject], event.message, params.id()));
+        break;
+    }
+    }
+    m_recorder.add(played);
+}
+
+// True, a number other than 0, or a text that is not empty.
+bool Run::variableSet(const std::string& name) const
+{
+    pParamList script = m_built.script;
+    for (const VariableSpec& variable : m_scenario.variables)
+        if (variable.name == name) {
+            if (variable.type == sim::VarType::Bool)
+                return script.getBOOL(name.c_str());
+            if (variable.type == sim::VarType::Str)
+                return script.getSTR(name.c_str()).Length() > 0;
+            return script.getINT(name.c_str()) != 0;
+        }
+    return false;
+}
+
+bool Run::stopHolds() const
+{
+    const StopCondition& stop = m_scenario.stop;
+    switch (stop.kind) {
+    case StopCondition::Kind::Never:
+        return false;
+    case StopCondition::Kind::GroupDestroyed:
+        return livingUnits(m_world, m_built.groups.at(stop.subject)).empty();
+    case StopCondition::Kind::VariableSet:
+        return variableSet(stop.subject);
+    case StopCondition::Kind::MachineState: {
+        const int32_t group = m_built.groups.at(stop.subject);
+        bool reached = false;
+        m_world.smartObjects().forEach([&](int32_t, const sim::SmartObject& machine) {
+            reached = reached || (machine.group == group && machine.state == stop.state);
+        });
+        return reached;
+    }
+    }
+    return false;
+}
+
+}  // namespace
+
+void runScenario(const Scenario& scenario, sim::World& world, Recorder& recorder, const Progress& progress)
+{
+    world.journal.setEnabled(true);  // the recorder reads the plug-in's orders and messages from it
+    Run run(scenario, world, recorder);
+    run.watchAreas();
+    for (;;) {
+        run.playDue();
+        recorder.observe();
+        const bool stopped = run.stopHolds();
+        if (stopped || world.now() >= scenario.until) {
+            recorder.add(Event(world.now(), "end").with("reason", stopped ? "condition" : "time"));
+            break;
+        }
+        world.Tick();
+        if (progress)
+            progress(world.now(), scenario.until);
+    }
+    recorder.finish();
+}
+
+}  // namespace sandbox

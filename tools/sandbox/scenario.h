@@ -1,0 +1,172 @@
+// A mission scenario as the sandbox plays it: the world to build, the script calls and world events to
+// make at their times, and when the run ends. Names refer to objects of the same scenario; the reader
+// has checked every one of them, and every call against the plug-in's declarations.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine_sim/world.h"
+
+namespace sandbox {
+
+struct Point {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+struct NationSpec {
+    int32_t number = 0;
+    std::string name;
+};
+
+struct UnitTypeSpec {
+    std::string name;
+    int32_t type = 0;
+    int32_t hp = 100;
+};
+
+struct NodeSpec {
+    std::string name;
+    Point at;
+    int32_t r = 0;
+    int32_t dir = 0;
+};
+
+struct AreaSpec {
+    std::string name;
+    int32_t cellX = 0;
+    int32_t cellY = 0;
+    int32_t nation = 0;
+    int32_t radius = 256;
+    int32_t defence = 0;
+    int32_t lockType = 0;
+    int32_t cluster = 0;
+};
+
+enum class Formation { Row, Column, Square };
+
+struct GroupSpec {
+    std::string name;
+    int32_t nation = 0;
+    int32_t type = 0;
+    int32_t hp = 100;
+    int32_t count = 0;
+    Point at;
+    Formation formation = Formation::Row;
+    int32_t spacing = 40;
+    bool hero = false;
+    int32_t heroLevel = 0;
+};
+
+struct DialogLineSpec {
+    std::string speakers;  // a group
+    std::string speech;    // a speech file, "" for a written line only
+    int32_t length = 0;    // how long the speech plays
+    int32_t textLines = 1;
+};
+
+enum class ElementKind { Node, Int, Group, Line };
+
+struct ArraySpec {
+    std::string name;
+    ElementKind kind = ElementKind::Int;
+    std::vector<std::string> names;  // nodes or groups
+    std::vector<int32_t> integers;
+    std::vector<DialogLineSpec> lines;
+};
+
+// A value handed to the plug-in: written out, an object named in the scenario, an area's id, or a live
+// link to one of the script's own variables.
+struct Value {
+    enum class Source { Literal, Named, Area, Variable };
+    Source source = Source::Literal;
+    int32_t number = 0;
+    bool flag = false;
+    std::string text;  // a literal text, or the name referred to
+};
+
+// One variable of a parameter list; `type` is the engine's kind of variable the value goes into.
+struct Argument {
+    std::string name;
+    sim::VarType type = sim::VarType::Int;
+    Value value;
+};
+
+struct VariableSpec {
+    std::string name;
+    sim::VarType type = sim::VarType::Int;
+    int32_t number = 0;
+    bool flag = false;
+    std::string text;
+};
+
+struct ResourceSpec {
+    int32_t nation = 0;
+    int32_t kind = 0;
+    int32_t amount = 0;
+};
+
+// A smart object the mission maker placed: it drives a group from the start.
+struct MachineSpec {
+    std::string name;
+    std::string kind;
+    std::string group;
+    std::string state;
+    std::vector<Argument> params;
+};
+
+struct CallSpec {
+    int32_t at = 0;
+    std::string function;
+    std::vector<Argument> args;
+};
+
+enum class WorldAction { Move, Attack, Kill, Produce, Message };
+
+struct WorldEventSpec {
+    int32_t at = 0;
+    WorldAction action = WorldAction::Move;
+    std::string subject;  // the group acting, or the machine a message goes to
+    std::string target;   // a node or group, "" for a point
+    Point point;
+    int32_t count = 0;    // units killed (0: all) or produced
+    int32_t type = 0;     // unit type produced
+    int32_t killer = -1;  // nation credited with the kills
+    std::string message;
+    std::vector<Argument> params;
+};
+
+// The run ends at `until` or as soon as the condition holds, whichever comes first.
+struct StopCondition {
+    enum class Kind { Never, GroupDestroyed, VariableSet, MachineState };
+    Kind kind = Kind::Never;
+    std::string subject;  // group or variable
+    std::string state;
+};
+
+struct Scenario {
+    std::string file;
+    uint32_t seed = 1;
+    int32_t width = 3200;
+    int32_t height = 1600;
+    int32_t until = 0;
+    StopCondition stop;
+    std::vector<NationSpec> nations;
+    std::vector<UnitTypeSpec> unitTypes;
+    std::vector<NodeSpec> nodes;
+    std::vector<AreaSpec> areas;
+    std::vector<GroupSpec> groups;
+    std::vector<ArraySpec> arrays;
+    std::vector<VariableSpec> variables;
+    std::vector<ResourceSpec> resources;
+    std::vector<std::string> abilities;
+    std::vector<std::string> cameras;
+    std::vector<std::string> weapons;
+    std::vector<MachineSpec> machines;
+    std::vector<CallSpec> calls;
+    std::vector<WorldEventSpec> events;
+};
+
+}  // namespace sandbox
