@@ -35,3 +35,11 @@ add_test(NAME ostrel_capture_checker
 set_tests_properties(ostrel_capture_checker PROPERTIES LABELS windows)
 
 include(${CMAKE_CURRENT_LIST_DIR}/launcher_tests.cmake OPTIONAL)
+
+# The sandbox on the Windows build: every example scenario gives the same events as the native sandbox.
+set(WARLOOM_NATIVE_SANDBOX ${PROJECT_SOURCE_DIR}/build/native/tools/sandbox/warloom-sandbox
+    CACHE FILEPATH "The native sandbox whose events the Windows one must repeat")
+add_test(NAME sandbox_same_events
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/sandbox_same_events.sh ${WARLOOM_NATIVE_SANDBOX}
+                 $<TARGET_FILE:warloom-sandbox> ${PROJECT_SOURCE_DIR}/examples/scenarios ${CMAKE_BINARY_DIR}/sandbox_events)
+set_tests_properties(sandbox_same_events PROPERTIES LABELS windows FIXTURES_REQUIRED wine_prefix TIMEOUT 900)
