@@ -228,6 +228,9 @@ TEST_P(Produce02CommandTest, AnOrdinaryBatchIsHandedOnTheCommandsWay)
     for (const std::string& handed : world.journal.matching("AddTomahawksAttackers("))
         EXPECT_NE(handed.find(", 3, true, 0, 0, 0)"), std::string::npos) << handed;
     EXPECT_EQ(members(destination).size(), c.inDestination);
+    EXPECT_EQ(tickUntil(machine(), "ST_IDLE").back(), "ST_IDLE") << "the batch ends";
+    EXPECT_EQ(world.unitSet(machine().getPARAMS().getGROUP("gGroup").id())->aiGuard, c.command != 2 ? 1 : 0)
+        << "units kept until the hand-over guard themselves";
     EXPECT_EQ(world.journal.matching(".Produce("),
               (std::vector<std::string>{"Barracks.Produce(7, 2)", "Barracks.Produce(8, 1)"}))
         << "an unpaired last entry is ignored";
@@ -239,6 +242,39 @@ INSTANTIATE_TEST_SUITE_P(Commands, Produce02CommandTest,
                          ::testing::Values(CommandCase{"ACF_ProduseUnits_02", 0, 1, 0},
                                            CommandCase{"ACF_ProduseUnits_03", 1, 0, 3},
                                            CommandCase{"ACF_ProduseUnits_04", 2, 0, 3}));
+
+TEST_F(Produce02Test, BindingPutsTheGuardOnGuardUnderTheOwnersMask)
+{
+    pGroup(guard).setNMASK(1);  // whatever it carried before
+    ASSERT_EQ(call("ACF_ProduseUnits_02", binding(0).flag("g_bGuardZone", true)), 1);
+    EXPECT_EQ(world.unit(members(producer)[0])->nationMask, 8) << "nation 3's mask alone";
+    for (int32_t gid : members(guard))
+        EXPECT_EQ(world.unit(gid)->nationMask, 8);
+    pSMARTOBJECT onGuard = machineOf(guard, "FSM_GUARD");
+    ASSERT_TRUE(onGuard.Valid());
+    pParamList v = onGuard.getPARAMS();
+    EXPECT_EQ(v.getGROUP("SecuredGroup").id(), producer);
+    EXPECT_EQ(v.getNODE("GuardNode").getR(), 500);
+    EXPECT_EQ(v.getINT("iAddR"), 500);
+    EXPECT_TRUE(v.getBOOL("bGuardZone"));
+}
+
+// "GG_Tick" counts every call: the guard is first looked at on the 151st call after the start. The
+// start itself makes three (entering "ST_GLOBAL", leaving it, entering "ST_IDLE"), so without the
+// engine ticking the 149th update is the one.
+TEST_F(Produce02Test, AShortGuardIsFirstNoticedOnThe151stCall)
+{
+    call("ACF_ProduseUnits_02", binding(0));
+    pSMARTOBJECT so = machine();
+    world.killUnit(members(guard)[1]);
+    for (int i = 0; i < 148; ++i)
+        world.send(so.id(), "MSG_UPDATE");
+    EXPECT_EQ(stateOf(so), "ST_IDLE");
+    EXPECT_EQ(world.journal.count(".Produce("), 0u);
+    world.send(so.id(), "MSG_UPDATE");
+    EXPECT_EQ(stateOf(so), "ST_PRODUCE");
+    EXPECT_EQ(world.journal.matching(".Produce("), std::vector<std::string>{"Barracks.Produce(9, 1)"});
+}
 
 TEST_F(Produce02Test, AGuardShortOfUnitsGetsExactlyWhatItLacks)
 {
