@@ -64,8 +64,12 @@ TEST_F(ProductionTest, OrderedBatchIsBuiltCollectedAndHandedToTheNewNation)
     EXPECT_EQ(world.unit(members(producer)[0])->nationMask, 255);
     EXPECT_TRUE(askFree(so));
 
-    EXPECT_EQ(order(so, {{"iUnitType", 7}, {"iUnitNUM", 2}}), 1);
-    EXPECT_EQ(stateOf(so), "ST_IDLE") << "an order without a receiving nation is ignored";
+    using Order = std::vector<std::pair<const char*, int32_t>>;
+    for (const Order& incomplete : {Order{{"iUnitType", 7}, {"iUnitNUM", 2}}, Order{{"iUnitNUM", 2}, {"iNewNation", 5}},
+                                    Order{{"iUnitType", 7}, {"iNewNation", 5}}}) {
+        EXPECT_EQ(order(so, incomplete), 1);
+        EXPECT_EQ(stateOf(so), "ST_IDLE") << "an order without a type, a count or a receiving nation is ignored";
+    }
     order(so, {{"iUnitType", 7}, {"iUnitNUM", 2}, {"iNewNation", 5}, {"iNewOwnerNation", 6}});
     EXPECT_EQ(stateOf(so), "ST_PRODUCE");
     EXPECT_TRUE(world.journal.contains("Barracks.Produce(7, 2)"));
@@ -88,6 +92,8 @@ TEST_F(ProductionTest, WithoutANewNationTheBatchGoesToTheOwnersAttackers)
     pSMARTOBJECT so = presetMachine("FSM_PRODUCE_00", [](pParamList&) {});
     order(so, {{"iUnitType", 7}, {"iUnitNUM", 1}, {"iNewOwnerNation", 6}});
     tickUntil(so, "ST_END_PR");
+    EXPECT_EQ(world.unitSet(so.getPARAMS().getGROUP("gGroup").id())->nationMask, 255)
+        << "the batch takes the producer's mask";
     tickUntil(so, "ST_IDLE");
     ASSERT_EQ(world.attackForces.size(), 1u);
     EXPECT_EQ(world.attackForces[0].nation, 6);
@@ -177,6 +183,21 @@ TEST_F(VillageTest, AVillageWithoutAPriceRecordsTheFirstBuyerOnly)
     EXPECT_EQ(so.getPARAMS().getINT("iVillageOwner"), 1);
     EXPECT_EQ(stateOf(so), "ST_IDLE");
     EXPECT_EQ(world.unit(members(producer)[0])->nationMask, 255);
+}
+
+// Bought, it orders a batch at once; with no unit type to make, it is idle and free again.
+TEST_F(VillageTest, ABoughtVillageWithNothingToMakeIsFreeAgain)
+{
+    pSMARTOBJECT so = presetMachine("FSM_PRODUCE_01", [](pParamList& p) {
+        p.addINT("iResType") = 2;
+        p.addINT("iPrice") = 100;
+    });
+    world.resources[{1, 2}] = 100;
+    offer(so, 1);
+    EXPECT_EQ(so.getPARAMS().getINT("iVillageOwner"), 1);
+    EXPECT_EQ(stateOf(so), "ST_IDLE");
+    EXPECT_TRUE(askFree(so));
+    EXPECT_EQ(world.journal.count(".Produce("), 0u);
 }
 
 class Produce02Test : public ProductionTest {
@@ -292,6 +313,7 @@ TEST_F(Produce02Test, AGuardShortOfUnitsGetsExactlyWhatItLacks)
     ASSERT_EQ(members(guard).size(), 3u);
     EXPECT_EQ(world.unit(members(guard)[2])->type, 9);
     EXPECT_EQ(world.journal.count("SendMSG(\"MSG_ORDER\", 500"), 0u) << "no order after a support batch";
+    EXPECT_GE(world.journal.count("SendMSG(\"MSG_ORDER\", 1000"), 3u) << "the order waits while production is off";
 }
 
 TEST_F(Produce02Test, AWipedOutGuardIsRefilledAndPutBackOnGuard)
@@ -389,6 +411,14 @@ TEST_F(Produce02Test, LiveOwnerAndSwitchFollowTheScript)
     EXPECT_EQ(building.nationMask, 16 + 128);
     EXPECT_FALSE(world.unitSet(producer)->capturable);
     EXPECT_EQ(world.unit(members(guard)[0])->nationMask, 16 + 128);
+
+    script.getBOOL("active") = false;
+    world.killUnit(members(guard)[1]);
+    for (int i = 0; i < 400 && members(guard).size() < 3; ++i)
+        world.Tick();
+    ASSERT_EQ(members(guard).size(), 3u);
+    for (int32_t gid : members(guard))
+        EXPECT_EQ(world.unit(gid)->nationMask, 16) << "a support batch gives the whole guard the owner's own mask";
 }
 
 // Every switch-on sends one extra order; each must give at most one extra batch, never a second
