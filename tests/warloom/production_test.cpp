@@ -358,6 +358,33 @@ TEST_F(Produce02Test, AnOrderedBatchStaysOrderedWhenTheGuardCheckFallsDue)
               (std::vector<std::string>{"Barracks.Produce(7, 2)", "Barracks.Produce(8, 1)"}));
 }
 
+// A shortage found on the call of an order gives way to the ordinary batch; the guard is looked at
+// again only 1000 calls later. Counted without the engine ticking: every state change is two calls
+// (leaving, entering), so after the order's call come four, one update to end the emptied batch, two,
+// one to go idle, two, and then the 991st update is the 1001st call.
+TEST_F(Produce02Test, AShortageMetByAnOrderIsLookedAtAgain1000CallsLater)
+{
+    call("ACF_ProduseUnits_02", binding(0));
+    pSMARTOBJECT so = machine();
+    world.killUnit(members(guard)[1]);
+    for (int i = 0; i < 148; ++i)
+        world.send(so.id(), "MSG_UPDATE");
+    world.send(so.id(), "MSG_ORDER");
+    ASSERT_EQ(world.journal.matching(".Produce("),
+              (std::vector<std::string>{"Barracks.Produce(7, 2)", "Barracks.Produce(8, 1)"}));
+    world.unitSet(producer)->production.clear();
+    world.unit(members(producer)[0])->orders.clear();
+    world.send(so.id(), "MSG_UPDATE");
+    world.send(so.id(), "MSG_UPDATE");
+    ASSERT_EQ(stateOf(so), "ST_IDLE");
+    world.journal.clear();
+    for (int i = 0; i < 990; ++i)
+        world.send(so.id(), "MSG_UPDATE");
+    EXPECT_EQ(world.journal.count(".Produce("), 0u);
+    world.send(so.id(), "MSG_UPDATE");
+    EXPECT_EQ(world.journal.matching(".Produce("), std::vector<std::string>{"Barracks.Produce(9, 1)"});
+}
+
 TEST_F(Produce02Test, AProducerLostDuringABatchStillHandsItOver)
 {
     call("ACF_ProduseUnits_02", binding(0));
