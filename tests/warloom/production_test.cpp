@@ -222,6 +222,28 @@ protected:
         return args;
     }
     pSMARTOBJECT machine() const { return machineOf(producer, "FSM_PRODUCE_02"); }
+    // The guard group runs a guard that secures the producer, with radius and extra radius 500.
+    void expectGuarding(bool zoneMode)
+    {
+        pSMARTOBJECT onGuard = machineOf(guard, "FSM_GUARD");
+        ASSERT_TRUE(onGuard.Valid());
+        pParamList v = onGuard.getPARAMS();
+        EXPECT_EQ(v.getGROUP("SecuredGroup").id(), producer);
+        EXPECT_EQ(v.getNODE("GuardNode").getR(), 500);
+        EXPECT_EQ(v.getINT("iAddR"), 500);
+        EXPECT_EQ(v.getBOOL("bGuardZone"), zoneMode);
+    }
+    // Bound, its guard one unit short, and 148 updates sent without the engine ticking: the next
+    // call is the one on which the guard check first falls due.
+    pSMARTOBJECT shortGuardCheckDue()
+    {
+        call("ACF_ProduseUnits_02", binding(0));
+        pSMARTOBJECT so = machine();
+        world.killUnit(members(guard)[1]);
+        for (int i = 0; i < 148; ++i)
+            world.send(so.id(), "MSG_UPDATE");
+        return so;
+    }
     int32_t guard = -1, destination = -1;
     pARRAY list;
 };
@@ -271,13 +293,7 @@ TEST_F(Produce02Test, BindingPutsTheGuardOnGuardUnderTheOwnersMask)
     EXPECT_EQ(world.unit(members(producer)[0])->nationMask, 8) << "nation 3's mask alone";
     for (int32_t gid : members(guard))
         EXPECT_EQ(world.unit(gid)->nationMask, 8);
-    pSMARTOBJECT onGuard = machineOf(guard, "FSM_GUARD");
-    ASSERT_TRUE(onGuard.Valid());
-    pParamList v = onGuard.getPARAMS();
-    EXPECT_EQ(v.getGROUP("SecuredGroup").id(), producer);
-    EXPECT_EQ(v.getNODE("GuardNode").getR(), 500);
-    EXPECT_EQ(v.getINT("iAddR"), 500);
-    EXPECT_TRUE(v.getBOOL("bGuardZone"));
+    expectGuarding(true);
 }
 
 // "GG_Tick" counts every call: the guard is first looked at on the 151st call after the start. The
@@ -285,11 +301,7 @@ TEST_F(Produce02Test, BindingPutsTheGuardOnGuardUnderTheOwnersMask)
 // engine ticking the 149th update is the one.
 TEST_F(Produce02Test, AShortGuardIsFirstNoticedOnThe151stCall)
 {
-    call("ACF_ProduseUnits_02", binding(0));
-    pSMARTOBJECT so = machine();
-    world.killUnit(members(guard)[1]);
-    for (int i = 0; i < 148; ++i)
-        world.send(so.id(), "MSG_UPDATE");
+    pSMARTOBJECT so = shortGuardCheckDue();
     EXPECT_EQ(stateOf(so), "ST_IDLE");
     EXPECT_EQ(world.journal.count(".Produce("), 0u);
     world.send(so.id(), "MSG_UPDATE");
@@ -327,12 +339,7 @@ TEST_F(Produce02Test, AWipedOutGuardIsRefilledAndPutBackOnGuard)
         world.Tick();
     ASSERT_EQ(members(guard).size(), 3u);
     world.Tick();
-    pSMARTOBJECT onGuard = machineOf(guard, "FSM_GUARD");
-    ASSERT_TRUE(onGuard.Valid());
-    pParamList v = onGuard.getPARAMS();
-    EXPECT_EQ(v.getGROUP("SecuredGroup").id(), producer);
-    EXPECT_EQ(v.getNODE("GuardNode").getR(), 500);
-    EXPECT_EQ(v.getINT("iAddR"), 500);
+    expectGuarding(false);
 }
 
 TEST_F(Produce02Test, AGuardThatIsAlsoTheDestinationIsNeverReinforced)
@@ -364,11 +371,7 @@ TEST_F(Produce02Test, AnOrderedBatchStaysOrderedWhenTheGuardCheckFallsDue)
 // one to go idle, two, and then the 991st update is the 1001st call.
 TEST_F(Produce02Test, AShortageMetByAnOrderIsLookedAtAgain1000CallsLater)
 {
-    call("ACF_ProduseUnits_02", binding(0));
-    pSMARTOBJECT so = machine();
-    world.killUnit(members(guard)[1]);
-    for (int i = 0; i < 148; ++i)
-        world.send(so.id(), "MSG_UPDATE");
+    pSMARTOBJECT so = shortGuardCheckDue();
     world.send(so.id(), "MSG_ORDER");
     ASSERT_EQ(world.journal.matching(".Produce("),
               (std::vector<std::string>{"Barracks.Produce(7, 2)", "Barracks.Produce(8, 1)"}));

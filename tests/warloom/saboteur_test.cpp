@@ -18,6 +18,16 @@ protected:
         return world.addArea({cellX, cellY, nation, 0, 0, 256, 10});
     }
     int32_t areaVar(const pSMARTOBJECT& so) const { return so.getPARAMS().getINT("AREAID"); }
+    // A saboteur of one unit at the origin, sent far away, fighting the enemy standing beside it.
+    pSMARTOBJECT fightingBeside(const std::string& name, int32_t& group, int32_t& enemy)
+    {
+        world.unitsMove = false;
+        group = squad(name, 0, 1);
+        enemy = world.addUnit({2, 1, 0, 100});
+        pSMARTOBJECT so = bind(group, area(60, 60));
+        world.Tick();
+        return so;
+    }
 };
 
 TEST_F(SaboteurTest, RadiiGrowWithTheGroup)
@@ -110,11 +120,8 @@ TEST_F(SaboteurTest, OnlyTheLegsEndOrANearEnemyInterruptTheJourney)
 // update; the saboteur then waits with the engine's own search off.
 TEST_F(SaboteurTest, ADroppedTargetEndsTheFightAndTheClearing)
 {
-    world.unitsMove = false;
-    const int32_t fighter = squad("Fighter", 0, 1);
-    const int32_t enemy = world.addUnit({2, 1, 0, 100});
-    pSMARTOBJECT fight = bind(fighter, area(60, 60));
-    world.Tick();
+    int32_t fighter = -1, enemy = -1;
+    pSMARTOBJECT fight = fightingBeside("Fighter", fighter, enemy);
     ASSERT_EQ(stateOf(fight), "ST_ATTACK");
     call("ACF_SABOTEUR", Args(world).group("Object", fighter));
     world.eraseUnit(enemy);
@@ -185,11 +192,8 @@ TEST_F(SaboteurTest, LeavingTheClearingForgetsTheAreaEvenWithEnemiesLeft)
 
 TEST_F(SaboteurTest, TheFightRenewsItsAttackOrderEverySeventhUpdateAndEndsNoLongerAttacked)
 {
-    world.unitsMove = false;
-    const int32_t group = squad("Saboteur", 0, 1);
-    const int32_t enemy = world.addUnit({2, 1, 0, 100});
-    pSMARTOBJECT so = bind(group, area(60, 60));
-    world.Tick();
+    int32_t group = -1, enemy = -1;
+    pSMARTOBJECT so = fightingBeside("Saboteur", group, enemy);
     ASSERT_EQ(stateOf(so), "ST_ATTACK");
     std::string orders;
     for (int i = 0; i < 15; ++i) {
