@@ -82,6 +82,46 @@ TEST_F(GuardTest, FightsAnEnemyInReachAndWalksBackToEverySpot)
     EXPECT_EQ(world.unhandled, std::vector<std::string>{});
 }
 
+// Enemies still in the post but no longer in reach end the fight, and only the units left are sent
+// back to their spots, however many spots were recorded.
+TEST_F(GuardTest, TheFightEndsWhenNoEnemyCanBeReachedAndTheSurvivorsWalkBack)
+{
+    world.unitsMove = false;
+    call("ACF_GuardZone01", guardArgs(guards).integer("MarkDelay", -1));
+    const int32_t raider = enemyAt(1300, 1000, true);
+    world.unit(raider)->hp = 100000;
+    world.Tick();
+    ASSERT_EQ(stateOf(guard()), "ST_ATTACK");
+    world.unit(raider)->attackable = false;
+    world.killUnit(members(guards)[2]);
+    world.journal.clear();
+    world.Tick();
+    EXPECT_EQ(stateOf(guard()), "ST_BACK");
+    EXPECT_TRUE(world.unit(raider)->alive);
+    const auto spots = world.journal.matching("Guards.SendID(");
+    ASSERT_EQ(spots.size(), 2u) << "three spots, two units";
+    EXPECT_EQ(spots[1].rfind("Guards.SendID(1, ", 0), 0u) << spots[1];
+}
+
+// The engine may start a guard again from "ST_GLOBAL": with "bNewPos" set, the spots are recorded
+// anew in place of the old ones, and none is left over from a unit lost meanwhile.
+TEST_F(GuardTest, AGuardStartedAgainWithNewPositionsRecordsOnlyTheNewSpots)
+{
+    call("ACF_GuardZone00", guardArgs(guards));
+    pSMARTOBJECT machine = guard();
+    for (int32_t gid : members(guards))
+        world.unit(gid)->y = 3000;
+    world.killUnit(members(guards)[2]);
+    vars().addBOOL("bNewPos") = true;
+    machine.setSTATE("ST_GLOBAL");
+    world.send(machine.id(), "MSG_ENTER");
+    pARRAY spots = vars().getARRAY("arrGrpPos");
+    ASSERT_EQ(spots.getSIZE(), 2) << "one spot for each unit left";
+    EXPECT_EQ((std::vector<int32_t>{spots.getNODE(0).getX(), spots.getNODE(0).getY()}),
+              (std::vector<int32_t>{1000, 3000}));
+    EXPECT_FALSE(vars().getBOOL("bNewPos"));
+}
+
 // EnemyGroup is built again only when its size matches neither count of enemies around the post (or
 // units stand idle), and an attack order follows only when that brought in someone new.
 TEST_F(GuardTest, TheFightRefreshesItsEnemiesOnlyWhenTheCountsDisagree)
@@ -136,6 +176,10 @@ TEST_F(GuardTest, WhatCallsTheGuardOutDependsOnZoneMode)
         {"zone mode, attacked, enemy beside the post", true, false, true, 900, "ST_ATTACK"},
         {"zone mode, not attacked, enemy beside the post", true, false, false, 900, "ST_IDLE"},
         {"zone mode, attacked, enemy beyond R + 2 iAddR", true, false, true, 1600, "ST_IDLE"},
+        {"fighting enemy on the post's rim", false, true, false, 500, "ST_ATTACK"},
+        {"fighting enemy just beyond the rim", false, true, false, 501, "ST_IDLE"},
+        {"zone mode, idle enemy on the rim", true, false, false, 500, "ST_ATTACK"},
+        {"zone mode, idle enemy just beyond the rim", true, false, false, 501, "ST_IDLE"},
     };
     world.unitsMove = false;
     for (const Case& c : cases) {
@@ -366,6 +410,8 @@ TEST_F(GuardTest, TheSupervisorSwapsGuardAndAmbushThroughTheInstanceName)
     EXPECT_EQ(inner.getPARAMS().getNODE("GuardNode").getR(), 400);
     EXPECT_FALSE(inner.getPARAMS().getBOOL("bNewPos")) << "the spots, once recorded, are kept";
 
+    EXPECT_EQ(world.send(supervisor.id(), "MSG_UPDATE"), 1) << "nothing in the watched nodes";
+    EXPECT_EQ(stateOf(supervisor), "ST_IDLE");
     const int32_t intruder = enemyAt(1000, 3100, false);
     world.Tick();
     EXPECT_EQ(stateOf(supervisor), "ST_ATTACK");
@@ -382,7 +428,13 @@ TEST_F(GuardTest, TheSupervisorSwapsGuardAndAmbushThroughTheInstanceName)
     EXPECT_TRUE(GameInterface::CheckObjectFSM("Guards", "FSM_AmbushMultyZone"));
     EXPECT_EQ(world.unhandled, std::vector<std::string>{});
 
-    EXPECT_EQ(call("ACF_AmbushMultyZone", Args(world).group("Object", squad("Unwatched", 0, 1)).integer("R", 1)), 0);
+    // Refused for want of watched nodes, after the group was taken from its patrol.
+    const int32_t unwatched = squad("Unwatched", 0, 1);
+    call("ACF_PatrolZone00", Args(world).group("Object", unwatched).array("arrNode", watched));
+    const pSMARTOBJECT patrol = machineOf(unwatched, "FSM_PATROL");
+    ASSERT_TRUE(patrol.Valid());
+    EXPECT_EQ(call("ACF_AmbushMultyZone", Args(world).group("Object", unwatched).integer("R", 1)), 0);
+    EXPECT_FALSE(patrol.getOBJ_GROUP().Valid()) << "released from the patrol";
 }
 
 // The watched nodes are tried from the last; a node counts only with an intruder the group can reach.
@@ -393,15 +445,19 @@ TEST_F(GuardTest, TheSupervisorAmbushesTheLastWatchedNodeWithAReachableIntruder)
         bool northReachable;
         bool southReachable;
         bool expectSouth;
+        uint8_t southNation = 1;
     };
+    // The groups' masks spare nation 2, whose units do not spare them: in reach, but not intruders.
     const std::vector<Case> cases = {
         {"intruders at both", true, true, true},
         {"the last node's intruder out of reach", true, false, false},
+        {"the last node's unit spared by the group's mask", true, true, false, 2},
     };
     int32_t x = 0;
     for (const Case& c : cases) {
         x += 10000;
         const int32_t group = squad(c.what, 0, 1, x, 1000);
+        pGroup(group).setNMASK(1 | 4);
         const int32_t north = world.addNode(x, 3000, 300);
         const int32_t south = world.addNode(x, -1000, 300);
         pARRAY watched = world.newArray();
@@ -409,7 +465,7 @@ TEST_F(GuardTest, TheSupervisorAmbushesTheLastWatchedNodeWithAReachableIntruder)
         world.pushNode(watched, south);
         call("ACF_AmbushMultyZone", Args(world).group("Object", group).array("arrNode", watched));
         world.unit(world.addUnit({2, 1, x, 3100}))->attackable = c.northReachable;
-        world.unit(world.addUnit({2, 1, x, -1100}))->attackable = c.southReachable;
+        world.unit(world.addUnit({2, c.southNation, x, -1100}))->attackable = c.southReachable;
         world.Tick();
         pSMARTOBJECT supervisor = machineOf(group, "FSM_AmbushMultyZone");
         ASSERT_EQ(stateOf(supervisor), "ST_ATTACK") << c.what;

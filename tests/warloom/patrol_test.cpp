@@ -45,6 +45,31 @@ TEST_F(PatrolTest, StartsWithAWatchPointOfRadius500OnTheRoute)
     EXPECT_EQ(call("ACF_PatrolZone00", Args(world).group("Object", world.addGroup("Empty")).array("arrNode", route)), 0);
 }
 
+// Both legs that meet at the node ahead are tried: here the group, past node 0 on its way to node 1,
+// projects further along the leg from node 1 to node 2 (t 0.75) than along the leg it walks (t 0.7).
+TEST_F(PatrolTest, TheWatchPointMayLieOnTheLegBeyondTheNodeAhead)
+{
+    route = nodes({{0, 0}, {2000, 0}, {1000, 1000}}, 150);
+    pSMARTOBJECT patrol = patrolAt(1, 600, 100);
+    pParamList v = patrol.getPARAMS();
+    ASSERT_EQ(v.getINT("iNID"), 1);
+    iNode watch = v.getNODE("nNode");
+    EXPECT_EQ((std::vector<int32_t>{watch.getX(), watch.getY()}), (std::vector<int32_t>{1250, 750}));
+}
+
+// Without a route the watch point stays where the group stood when it started.
+TEST_F(PatrolTest, WithoutARouteItWatchesWhereItStands)
+{
+    group = squad("Lone", 0, 1, 5000, 5000);
+    world.unitsMove = false;
+    ASSERT_EQ(call("ACF_PatrolZone00", Args(world).group("Object", group).integer("iAddR", 100)), 1);
+    pSMARTOBJECT patrol = machineOf(group, "FSM_PATROL");
+    EXPECT_EQ(patrol.getPARAMS().getINT("iNID"), -1);
+    world.addUnit({2, 1, 5000, 5400});
+    world.Tick();
+    EXPECT_EQ(stateOf(patrol), "ST_ATTACK");
+}
+
 TEST_F(PatrolTest, MovesOnWhenEightyPercentStandIdle)
 {
     struct Case {
@@ -124,12 +149,14 @@ TEST_F(PatrolTest, FightsAroundTheWatchPointAndResumesTheCircuit)
     EXPECT_TRUE(world.journal.contains("Patrol.AttackUseNearest("));
     world.Tick();
     EXPECT_EQ(stateOf(patrol), "ST_ATTACK") << "while the enemy stays";
+    EXPECT_TRUE(world.unitSet(group)->searchEnemy);
 
     world.unit(enemy)->x = 1550;  // beyond radius + iAddR, still inside radius + 2 iAddR
     world.journal.clear();
     world.Tick();
     EXPECT_EQ(stateOf(patrol), "ST_IDLE");
     EXPECT_EQ(world.journal.count("Patrol.ClearOrders("), 1u) << "the circuit starts afresh";
+    EXPECT_FALSE(world.unitSet(group)->searchEnemy) << "and the engine's own search is off again";
     EXPECT_EQ(world.unhandled, std::vector<std::string>{});
     EXPECT_TRUE(world.journal.contains("Patrol.setUnderAttack(false)"));
 }

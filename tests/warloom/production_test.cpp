@@ -64,8 +64,12 @@ TEST_F(ProductionTest, OrderedBatchIsBuiltCollectedAndHandedToTheNewNation)
     EXPECT_EQ(world.unit(members(producer)[0])->nationMask, 255);
     EXPECT_TRUE(askFree(so));
 
-    EXPECT_EQ(order(so, {{"iUnitType", 7}, {"iUnitNUM", 2}}), 1);
-    EXPECT_EQ(stateOf(so), "ST_IDLE") << "an order without a receiving nation is ignored";
+    using Order = std::vector<std::pair<const char*, int32_t>>;
+    for (const Order& incomplete : {Order{{"iUnitType", 7}, {"iUnitNUM", 2}}, Order{{"iUnitNUM", 2}, {"iNewNation", 5}},
+                                    Order{{"iUnitType", 7}, {"iNewNation", 5}}}) {
+        EXPECT_EQ(order(so, incomplete), 1);
+        EXPECT_EQ(stateOf(so), "ST_IDLE") << "an order without a type, a count or a receiving nation is ignored";
+    }
     order(so, {{"iUnitType", 7}, {"iUnitNUM", 2}, {"iNewNation", 5}, {"iNewOwnerNation", 6}});
     EXPECT_EQ(stateOf(so), "ST_PRODUCE");
     EXPECT_TRUE(world.journal.contains("Barracks.Produce(7, 2)"));
@@ -88,6 +92,8 @@ TEST_F(ProductionTest, WithoutANewNationTheBatchGoesToTheOwnersAttackers)
     pSMARTOBJECT so = presetMachine("FSM_PRODUCE_00", [](pParamList&) {});
     order(so, {{"iUnitType", 7}, {"iUnitNUM", 1}, {"iNewOwnerNation", 6}});
     tickUntil(so, "ST_END_PR");
+    EXPECT_EQ(world.unitSet(so.getPARAMS().getGROUP("gGroup").id())->nationMask, 255)
+        << "the batch takes the producer's mask";
     tickUntil(so, "ST_IDLE");
     ASSERT_EQ(world.attackForces.size(), 1u);
     EXPECT_EQ(world.attackForces[0].nation, 6);
@@ -179,6 +185,21 @@ TEST_F(VillageTest, AVillageWithoutAPriceRecordsTheFirstBuyerOnly)
     EXPECT_EQ(world.unit(members(producer)[0])->nationMask, 255);
 }
 
+// Bought, it orders a batch at once; with no unit type to make, it is idle and free again.
+TEST_F(VillageTest, ABoughtVillageWithNothingToMakeIsFreeAgain)
+{
+    pSMARTOBJECT so = presetMachine("FSM_PRODUCE_01", [](pParamList& p) {
+        p.addINT("iResType") = 2;
+        p.addINT("iPrice") = 100;
+    });
+    world.resources[{1, 2}] = 100;
+    offer(so, 1);
+    EXPECT_EQ(so.getPARAMS().getINT("iVillageOwner"), 1);
+    EXPECT_EQ(stateOf(so), "ST_IDLE");
+    EXPECT_TRUE(askFree(so));
+    EXPECT_EQ(world.journal.count(".Produce("), 0u);
+}
+
 class Produce02Test : public ProductionTest {
 protected:
     void SetUp() override
@@ -201,6 +222,28 @@ protected:
         return args;
     }
     pSMARTOBJECT machine() const { return machineOf(producer, "FSM_PRODUCE_02"); }
+    // The guard group runs a guard that secures the producer, with radius and extra radius 500.
+    void expectGuarding(bool zoneMode)
+    {
+        pSMARTOBJECT onGuard = machineOf(guard, "FSM_GUARD");
+        ASSERT_TRUE(onGuard.Valid());
+        pParamList v = onGuard.getPARAMS();
+        EXPECT_EQ(v.getGROUP("SecuredGroup").id(), producer);
+        EXPECT_EQ(v.getNODE("GuardNode").getR(), 500);
+        EXPECT_EQ(v.getINT("iAddR"), 500);
+        EXPECT_EQ(v.getBOOL("bGuardZone"), zoneMode);
+    }
+    // Bound, its guard one unit short, and 148 updates sent without the engine ticking: the next
+    // call is the one on which the guard check first falls due.
+    pSMARTOBJECT shortGuardCheckDue()
+    {
+        call("ACF_ProduseUnits_02", binding(0));
+        pSMARTOBJECT so = machine();
+        world.killUnit(members(guard)[1]);
+        for (int i = 0; i < 148; ++i)
+            world.send(so.id(), "MSG_UPDATE");
+        return so;
+    }
     int32_t guard = -1, destination = -1;
     pARRAY list;
 };
@@ -228,6 +271,9 @@ TEST_P(Produce02CommandTest, AnOrdinaryBatchIsHandedOnTheCommandsWay)
     for (const std::string& handed : world.journal.matching("AddTomahawksAttackers("))
         EXPECT_NE(handed.find(", 3, true, 0, 0, 0)"), std::string::npos) << handed;
     EXPECT_EQ(members(destination).size(), c.inDestination);
+    EXPECT_EQ(tickUntil(machine(), "ST_IDLE").back(), "ST_IDLE") << "the batch ends";
+    EXPECT_EQ(world.unitSet(machine().getPARAMS().getGROUP("gGroup").id())->aiGuard, c.command != 2 ? 1 : 0)
+        << "units kept until the hand-over guard themselves";
     EXPECT_EQ(world.journal.matching(".Produce("),
               (std::vector<std::string>{"Barracks.Produce(7, 2)", "Barracks.Produce(8, 1)"}))
         << "an unpaired last entry is ignored";
@@ -239,6 +285,29 @@ INSTANTIATE_TEST_SUITE_P(Commands, Produce02CommandTest,
                          ::testing::Values(CommandCase{"ACF_ProduseUnits_02", 0, 1, 0},
                                            CommandCase{"ACF_ProduseUnits_03", 1, 0, 3},
                                            CommandCase{"ACF_ProduseUnits_04", 2, 0, 3}));
+
+TEST_F(Produce02Test, BindingPutsTheGuardOnGuardUnderTheOwnersMask)
+{
+    pGroup(guard).setNMASK(1);  // whatever it carried before
+    ASSERT_EQ(call("ACF_ProduseUnits_02", binding(0).flag("g_bGuardZone", true)), 1);
+    EXPECT_EQ(world.unit(members(producer)[0])->nationMask, 8) << "nation 3's mask alone";
+    for (int32_t gid : members(guard))
+        EXPECT_EQ(world.unit(gid)->nationMask, 8);
+    expectGuarding(true);
+}
+
+// "GG_Tick" counts every call: the guard is first looked at on the 151st call after the start. The
+// start itself makes three (entering "ST_GLOBAL", leaving it, entering "ST_IDLE"), so without the
+// engine ticking the 149th update is the one.
+TEST_F(Produce02Test, AShortGuardIsFirstNoticedOnThe151stCall)
+{
+    pSMARTOBJECT so = shortGuardCheckDue();
+    EXPECT_EQ(stateOf(so), "ST_IDLE");
+    EXPECT_EQ(world.journal.count(".Produce("), 0u);
+    world.send(so.id(), "MSG_UPDATE");
+    EXPECT_EQ(stateOf(so), "ST_PRODUCE");
+    EXPECT_EQ(world.journal.matching(".Produce("), std::vector<std::string>{"Barracks.Produce(9, 1)"});
+}
 
 TEST_F(Produce02Test, AGuardShortOfUnitsGetsExactlyWhatItLacks)
 {
@@ -256,6 +325,7 @@ TEST_F(Produce02Test, AGuardShortOfUnitsGetsExactlyWhatItLacks)
     ASSERT_EQ(members(guard).size(), 3u);
     EXPECT_EQ(world.unit(members(guard)[2])->type, 9);
     EXPECT_EQ(world.journal.count("SendMSG(\"MSG_ORDER\", 500"), 0u) << "no order after a support batch";
+    EXPECT_GE(world.journal.count("SendMSG(\"MSG_ORDER\", 1000"), 3u) << "the order waits while production is off";
 }
 
 TEST_F(Produce02Test, AWipedOutGuardIsRefilledAndPutBackOnGuard)
@@ -269,12 +339,7 @@ TEST_F(Produce02Test, AWipedOutGuardIsRefilledAndPutBackOnGuard)
         world.Tick();
     ASSERT_EQ(members(guard).size(), 3u);
     world.Tick();
-    pSMARTOBJECT onGuard = machineOf(guard, "FSM_GUARD");
-    ASSERT_TRUE(onGuard.Valid());
-    pParamList v = onGuard.getPARAMS();
-    EXPECT_EQ(v.getGROUP("SecuredGroup").id(), producer);
-    EXPECT_EQ(v.getNODE("GuardNode").getR(), 500);
-    EXPECT_EQ(v.getINT("iAddR"), 500);
+    expectGuarding(false);
 }
 
 TEST_F(Produce02Test, AGuardThatIsAlsoTheDestinationIsNeverReinforced)
@@ -298,6 +363,29 @@ TEST_F(Produce02Test, AnOrderedBatchStaysOrderedWhenTheGuardCheckFallsDue)
     world.send(so.id(), "MSG_ORDER");
     EXPECT_EQ(world.journal.matching(".Produce("),
               (std::vector<std::string>{"Barracks.Produce(7, 2)", "Barracks.Produce(8, 1)"}));
+}
+
+// A shortage found on the call of an order gives way to the ordinary batch; the guard is looked at
+// again only 1000 calls later. Counted without the engine ticking: every state change is two calls
+// (leaving, entering), so after the order's call come four, one update to end the emptied batch, two,
+// one to go idle, two, and then the 991st update is the 1001st call.
+TEST_F(Produce02Test, AShortageMetByAnOrderIsLookedAtAgain1000CallsLater)
+{
+    pSMARTOBJECT so = shortGuardCheckDue();
+    world.send(so.id(), "MSG_ORDER");
+    ASSERT_EQ(world.journal.matching(".Produce("),
+              (std::vector<std::string>{"Barracks.Produce(7, 2)", "Barracks.Produce(8, 1)"}));
+    world.unitSet(producer)->production.clear();
+    world.unit(members(producer)[0])->orders.clear();
+    world.send(so.id(), "MSG_UPDATE");
+    world.send(so.id(), "MSG_UPDATE");
+    ASSERT_EQ(stateOf(so), "ST_IDLE");
+    world.journal.clear();
+    for (int i = 0; i < 990; ++i)
+        world.send(so.id(), "MSG_UPDATE");
+    EXPECT_EQ(world.journal.count(".Produce("), 0u);
+    world.send(so.id(), "MSG_UPDATE");
+    EXPECT_EQ(world.journal.matching(".Produce("), std::vector<std::string>{"Barracks.Produce(9, 1)"});
 }
 
 TEST_F(Produce02Test, AProducerLostDuringABatchStillHandsItOver)
@@ -353,6 +441,14 @@ TEST_F(Produce02Test, LiveOwnerAndSwitchFollowTheScript)
     EXPECT_EQ(building.nationMask, 16 + 128);
     EXPECT_FALSE(world.unitSet(producer)->capturable);
     EXPECT_EQ(world.unit(members(guard)[0])->nationMask, 16 + 128);
+
+    script.getBOOL("active") = false;
+    world.killUnit(members(guard)[1]);
+    for (int i = 0; i < 400 && members(guard).size() < 3; ++i)
+        world.Tick();
+    ASSERT_EQ(members(guard).size(), 3u);
+    for (int32_t gid : members(guard))
+        EXPECT_EQ(world.unit(gid)->nationMask, 16) << "a support batch gives the whole guard the owner's own mask";
 }
 
 // Every switch-on sends one extra order; each must give at most one extra batch, never a second

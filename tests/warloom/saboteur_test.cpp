@@ -18,6 +18,16 @@ protected:
         return world.addArea({cellX, cellY, nation, 0, 0, 256, 10});
     }
     int32_t areaVar(const pSMARTOBJECT& so) const { return so.getPARAMS().getINT("AREAID"); }
+    // A saboteur of one unit at the origin, sent far away, fighting the enemy standing beside it.
+    pSMARTOBJECT fightingBeside(const std::string& name, int32_t& group, int32_t& enemy)
+    {
+        world.unitsMove = false;
+        group = squad(name, 0, 1);
+        enemy = world.addUnit({2, 1, 0, 100});
+        pSMARTOBJECT so = bind(group, area(60, 60));
+        world.Tick();
+        return so;
+    }
 };
 
 TEST_F(SaboteurTest, RadiiGrowWithTheGroup)
@@ -46,6 +56,88 @@ TEST_F(SaboteurTest, RadiiGrowWithTheGroup)
         ASSERT_FALSE(reach.empty()) << name;
         EXPECT_NE(reach[0].find(", " + std::to_string(c.reachR) + ")"), std::string::npos) << reach[0];
     }
+}
+
+// Planning counts the area as reached from 600 or less: there, with nothing around, it is done; one
+// step further the group sets off for it.
+TEST_F(SaboteurTest, AnAreaIsReachedWithin600)
+{
+    struct Case {
+        int32_t distance;
+        std::string state;
+        bool forgotten;
+    };
+    world.unitsMove = false;
+    int32_t cellX = 10;
+    for (const Case& c : std::vector<Case>{{600, "ST_GLOBAL", true}, {601, "ST_MOVE", false}}) {
+        cellX += 100;
+        const int32_t group = squad("At" + std::to_string(c.distance), 0, 1, cellX * 64 + 32 + c.distance, 672);
+        const int32_t target = area(cellX, 10);
+        pSMARTOBJECT so = bind(group, target);
+        world.Tick();
+        EXPECT_EQ(stateOf(so), c.state) << c.distance;
+        EXPECT_EQ(areaVar(so), c.forgotten ? -1 : target) << c.distance;
+    }
+}
+
+// While it plans with a target it plans again at every update: an enemy near but out of reach holds it
+// there, and it fights on the update after the enemy can be reached.
+TEST_F(SaboteurTest, PlanningIsRepeatedAtEveryUpdateWhileThereIsATarget)
+{
+    world.unitsMove = false;
+    const int32_t group = squad("Saboteur", 0, 1);
+    const int32_t enemy = world.addUnit({2, 1, 0, 200});
+    world.unit(enemy)->attackable = false;
+    pSMARTOBJECT so = bind(group, area(60, 60));
+    world.Tick();
+    world.Tick();
+    EXPECT_EQ(stateOf(so), "ST_NEWSTEP");
+    world.unit(enemy)->attackable = true;
+    world.Tick();
+    EXPECT_EQ(stateOf(so), "ST_ATTACK");
+}
+
+// On the way, neither units standing idle short of the leg's end nor an enemy in reach but beyond the
+// near radius (400 and 600 for one unit) interrupt the journey, nor does a stranger's message.
+TEST_F(SaboteurTest, OnlyTheLegsEndOrANearEnemyInterruptTheJourney)
+{
+    world.unitsMove = false;
+    const int32_t group = squad("Saboteur", 0, 1);
+    pSMARTOBJECT so = bind(group, area(60, 10));
+    ASSERT_EQ(tickUntil(so, "ST_MOVE", 5).back(), "ST_MOVE");
+    world.unit(members(group)[0])->orders.clear();
+    world.addUnit({2, 1, 0, 500});
+    world.journal.clear();
+    world.Tick();
+    EXPECT_EQ(world.journal.count("SendSmartly("), 0u) << "no new leg";
+    EXPECT_FALSE(world.journal.contains("next_STATE(\"ST_NEWSTEP\")")) << "no new plan";
+    world.send(so.id(), "MSG_IS_FREE");
+    EXPECT_FALSE(world.unitSet(group)->searchEnemy);
+    EXPECT_EQ(stateOf(so), "ST_MOVE");
+}
+
+// A script that drops the target (a bind without an area) ends a fight or a clearing at the next
+// update; the saboteur then waits with the engine's own search off.
+TEST_F(SaboteurTest, ADroppedTargetEndsTheFightAndTheClearing)
+{
+    int32_t fighter = -1, enemy = -1;
+    pSMARTOBJECT fight = fightingBeside("Fighter", fighter, enemy);
+    ASSERT_EQ(stateOf(fight), "ST_ATTACK");
+    call("ACF_SABOTEUR", Args(world).group("Object", fighter));
+    world.eraseUnit(enemy);
+    world.Tick();
+    EXPECT_EQ(stateOf(fight), "ST_GLOBAL");
+    EXPECT_FALSE(world.unitSet(fighter)->searchEnemy);
+
+    const int32_t clearers = squad("Clearers", 0, 4, 400, 400);
+    const int32_t defender = world.addUnit({2, 1, 672, 672});
+    world.unit(defender)->hp = 100000;
+    pSMARTOBJECT clearing = bind(clearers, area(10, 10));
+    ASSERT_EQ(tickUntil(clearing, "ST_TERMINATE", 5).back(), "ST_TERMINATE");
+    call("ACF_SABOTEUR", Args(world).group("Object", clearers));
+    world.Tick();
+    EXPECT_EQ(stateOf(clearing), "ST_GLOBAL");
+    EXPECT_TRUE(world.unit(defender)->alive);
 }
 
 TEST_F(SaboteurTest, TravelsInLegsAndForgetsAnEmptyArea)
@@ -100,11 +192,8 @@ TEST_F(SaboteurTest, LeavingTheClearingForgetsTheAreaEvenWithEnemiesLeft)
 
 TEST_F(SaboteurTest, TheFightRenewsItsAttackOrderEverySeventhUpdateAndEndsNoLongerAttacked)
 {
-    world.unitsMove = false;
-    const int32_t group = squad("Saboteur", 0, 1);
-    const int32_t enemy = world.addUnit({2, 1, 0, 100});
-    pSMARTOBJECT so = bind(group, area(60, 60));
-    world.Tick();
+    int32_t group = -1, enemy = -1;
+    pSMARTOBJECT so = fightingBeside("Saboteur", group, enemy);
     ASSERT_EQ(stateOf(so), "ST_ATTACK");
     std::string orders;
     for (int i = 0; i < 15; ++i) {
