@@ -94,7 +94,9 @@ void CStreamBuffer::Start(CBufferPool* pPool, const char* szFileName)
 // A stream shorter than the two seconds queued at its start has met its end before a loop request made
 // right after the play can arrive: the half not sounding then holds only the padding after the end, and
 // the stream would stop once it is reached. While that half has not begun to sound, it is filled again
-// from the source, which now starts over at its first sample.
+// from the source, which now starts over at its first sample. A cursor standing exactly on the first
+// byte of that half (the end of the other, or the buffer's start after a turn) has not sounded it yet;
+// missed, the half would sound its padding and the next refill would take the stream for ended.
 void CStreamBuffer::SetLoop(BYTE bLoop)
 {
     if (!m_pSource)
@@ -104,9 +106,9 @@ void CStreamBuffer::SetLoop(BYTE bLoop)
     if (!bLoop || m_bFinished || !m_bPaddingOnly || m_pBuffer->GetCurrentPosition(&dwPlayCursor, nullptr) != DS_OK)
         return;
     m_bEndOfData = 0;
-    if (m_bSecondFresh && dwPlayCursor < Half())
+    if (m_bSecondFresh && dwPlayCursor <= Half())
         FillHalf(Half(), "7", "8");
-    else if (m_bFirstFresh && dwPlayCursor >= Half())
+    else if (m_bFirstFresh && (dwPlayCursor >= Half() || dwPlayCursor == 0))
         FillHalf(0, "10", "11");
 }
 

@@ -102,6 +102,9 @@ TEST_F(OutputTest, AShortStreamLoopsWhenTheLoopComesAfterTheEnd)
     } cases[] = {
         {1, {true, true, true, true, true, true}},
         {102, {true, false, true, true, true, true}},
+        // The request is carried out with the cursor exactly on the first byte of a half of padding.
+        {100, {true, true, true, true, true, true}},
+        {200, {true, false, true, true, true, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.passesBeforeLoop);
