@@ -63,20 +63,50 @@ TEST_F(WorkerTest, SetVolumeKeepsAPendingPlayWhichStartsAtThatLevelAndTheLevelOu
     EXPECT_EQ(library.Volume(0), -1371) << "the next play starts at the level last set, not the fade's";
 }
 
-TEST_F(WorkerTest, VolumeMovesFiftyAPassTowardsANewLevel)
+TEST_F(WorkerTest, VolumeMovesFiftyAPassTowardsANewLevelAndHoldsIt)
 {
     nvSetVolume(100, 0);
     nvPlay(sounds.music.c_str(), 0);
     library.Pass(2);
     ASSERT_EQ(library.Volume(0), -2);
-    nvSetVolume(50, 0);
-    int passes = 0;
-    for (LONG lPrevious = -2; library.Volume(0) != -1371 && passes < 100; ++passes) {
-        library.Pass();
-        EXPECT_EQ(library.Volume(0), std::max<LONG>(lPrevious - 50, -1371));
-        lPrevious = library.Volume(0);
+    struct Leg {
+        BYTE bPercent;
+        int passes;
+    } legs[] = {{50, 28}, {100, 28}, {0, 190}}; // down, back up, down to the quietest level
+    for (const Leg& leg : legs) {
+        SCOPED_TRACE(int{leg.bPercent});
+        const LONG lTarget = ostrel::VolumeLevel(leg.bPercent);
+        nvSetVolume(leg.bPercent, 0);
+        int passes = 0;
+        for (LONG lPrevious = library.Volume(0); library.Volume(0) != lTarget && passes < 300; ++passes) {
+            library.Pass();
+            EXPECT_EQ(library.Volume(0), lTarget < lPrevious ? std::max<LONG>(lPrevious - 50, lTarget)
+                                                             : std::min<LONG>(lPrevious + 50, lTarget));
+            lPrevious = library.Volume(0);
+        }
+        EXPECT_EQ(passes, leg.passes);
+        library.Pass(3);
+        EXPECT_EQ(library.Volume(0), lTarget);
     }
-    EXPECT_EQ(passes, 28);
+}
+
+// A fade moves the buffer at once and leaves the channel's level alone: the ramp, done with that level
+// or never given one (full volume, 0), must not pull the fade back towards it.
+TEST_F(WorkerTest, AFadeHoldsWhetherOrNotTheChannelHasALevel)
+{
+    for (bool bLevelSet : {false, true}) {
+        SCOPED_TRACE(bLevelSet ? "level set" : "no level");
+        if (bLevelSet)
+            nvSetVolume(80, 0);
+        nvPlay(sounds.music.c_str(), 0);
+        library.Pass(2);
+        EXPECT_EQ(library.Volume(0), bLevelSet ? ostrel::VolumeLevel(80) : 0);
+        nvFadeVolume(30, 0);
+        library.Pass(30);
+        EXPECT_EQ(library.Volume(0), ostrel::VolumeLevel(30));
+        nvStop(0);
+        library.Pass(40);
+    }
 }
 
 TEST_F(WorkerTest, StopFadesOutAndFinishesInThe34thPass)
