@@ -29,6 +29,20 @@ TEST(ThreadTest, ClosingTheHandleOfARunningThreadLetsItRunOn)
         Sleep(1);
 }
 
+// A critical section is recursive, and leaving one that the thread does not hold (left once too often,
+// or never entered) is a fault the stand-in stops at.
+TEST(CriticalSectionDeathTest, LeavingASectionNotHeldStopsTheProcess)
+{
+    CRITICAL_SECTION section;
+    InitializeCriticalSection(&section);
+    EnterCriticalSection(&section);
+    EnterCriticalSection(&section);
+    LeaveCriticalSection(&section);
+    LeaveCriticalSection(&section);
+    EXPECT_DEATH(LeaveCriticalSection(&section), "does not hold the section");
+    DeleteCriticalSection(&section);
+}
+
 TEST(MmioTest, DescendsFindsReadsAscendsAndWalksItsBuffer)
 {
     TempDir dir;
