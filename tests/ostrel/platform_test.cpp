@@ -210,6 +210,20 @@ TEST_F(SoftSoundTest, UnlockTakesEachRegionByItsOwnCount)
     }
 }
 
+TEST_F(SoftSoundTest, PlayRefusesAReservedValueAndAPriority)
+{
+    MakeBuffer(100);
+    DWORD status = 1;
+    for (DWORD dwReserved1 : {0u, 1u})
+        for (DWORD dwPriority : {0u, 1u}) {
+            buffer->Stop();
+            const bool bValid = dwReserved1 == 0 && dwPriority == 0;
+            EXPECT_EQ(buffer->Play(dwReserved1, dwPriority, DSBPLAY_LOOPING), bValid ? DS_OK : DSERR_INVALIDPARAM);
+            buffer->GetStatus(&status);
+            EXPECT_EQ(status, bValid ? DSBSTATUS_PLAYING | DSBSTATUS_LOOPING : 0u) << dwReserved1 << dwPriority;
+        }
+}
+
 TEST_F(SoftSoundTest, CursorMovesWithTheClockAndStopsAtTheEndUnlessLooping)
 {
     MakeBuffer(100);
