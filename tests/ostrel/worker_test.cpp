@@ -160,6 +160,20 @@ TEST_F(WorkerTest, LoopTakesEffectOnlyWhenSetAfterThePlay)
     }
 }
 
+// A half-second stream has met its end in the pass of its play; a request that clears the loop (there
+// being none) must not start the refills over, which would sound a second of padding more.
+TEST_F(WorkerTest, ClearingTheLoopOfAnEndedStreamKeepsItsEnd)
+{
+    for (int passesBeforeRequest : {0, 50, 100}) {
+        SCOPED_TRACE(passesBeforeRequest);
+        nvPlay(sounds.blip.c_str(), 2);
+        library.Pass();
+        library.Pass(passesBeforeRequest);
+        nvCyclic(0, 2);
+        EXPECT_EQ(1 + passesBeforeRequest + library.PassesUntilFinished(2, 300), 102);
+    }
+}
+
 TEST_F(WorkerTest, FiveStreamsPlayAtOnce)
 {
     for (BYTE bChannel = 0; bChannel < 5; ++bChannel)
