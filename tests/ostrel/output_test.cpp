@@ -105,6 +105,8 @@ TEST_F(OutputTest, AShortStreamLoopsWhenTheLoopComesAfterTheEnd)
         // The request is carried out with the cursor exactly on the first byte of a half of padding.
         {100, {true, true, true, true, true, true}},
         {200, {true, false, true, true, true, true}},
+        // ... and in the pass that finds the cursor just past the start of the half of padding.
+        {101, {true, false, true, true, true, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.passesBeforeLoop);
@@ -125,6 +127,26 @@ TEST_F(OutputTest, AShortStreamLoopsWhenTheLoopComesAfterTheEnd)
         nvStop(2);
         library.Pass(40);
     }
+}
+
+// A loop set while the half holding the last, partial, second of a stream has not yet sounded: that
+// half keeps its padding (the source has gone past the data before it), and the stream then starts over.
+TEST_F(OutputTest, ALoopAfterAPartialLastSecondSoundsItsPaddingOnceThenLoops)
+{
+    const std::string path = MakeOgg(dir, "partial.ogg", 1.5, 1);
+    const std::vector<int16_t> decoded = ToStereo(DecodeOgg(path));
+    ASSERT_EQ(decoded.size(), 2u * 66150);
+    nvPlay(path.c_str(), 2);
+    library.Pass(50);
+    nvCyclic(1, 2);
+    library.Pass(550);
+    EXPECT_EQ(nvStreamFinished(2), 0);
+    std::vector<int16_t> expected = decoded;
+    expected.resize(2 * 2 * 44100, 0);
+    while (expected.size() < played->size())
+        expected.insert(expected.end(), decoded.begin(), decoded.end());
+    expected.resize(played->size());
+    EXPECT_TRUE(*played == expected);
 }
 
 // The second link of the chain is damaged: the stream ends where the damage starts, even with the loop
