@@ -124,6 +124,22 @@ TEST_F(WorkerTest, StopFadesOutAndFinishesInThe34thPass)
     EXPECT_FALSE(library.Playing(0));
 }
 
+// A ramp towards a new level goes on during a stop fade-out: together they move 250 a pass. From full
+// volume towards 7 percent (-5100) that lands exactly on the minimum, where the stream plays on, silent,
+// for one more pass: only a level below the minimum ends it.
+TEST_F(WorkerTest, AStopFadeOutEndsOnlyBelowTheMinimum)
+{
+    nvPlay(sounds.music.c_str(), 0);
+    library.Pass();
+    nvSetVolume(7, 0);
+    nvStop(0);
+    library.Pass(34);
+    EXPECT_EQ(library.Volume(0), DSBVOLUME_MIN);
+    EXPECT_EQ(nvStreamFinished(0), 0);
+    library.Pass();
+    EXPECT_EQ(nvStreamFinished(0), 1);
+}
+
 TEST_F(WorkerTest, DuringAStopFadeOutAFadeIsIgnoredAndAPlayCutsItShort)
 {
     nvSetVolume(100, 0);
