@@ -102,7 +102,7 @@ void CStreamBuffer::SetLoop(BYTE bLoop)
     if (!m_pSource)
         return;
     m_pSource->SetLoop(bLoop);
-    if (!bLoop || m_bFinished || !m_bReadEnded)
+    if (!bLoop || m_bFinished)
         return;
     m_bReadEnded = 0;
     m_bEndOfData = 0;
