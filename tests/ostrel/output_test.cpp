@@ -129,24 +129,40 @@ TEST_F(OutputTest, AShortStreamLoopsWhenTheLoopComesAfterTheEnd)
     }
 }
 
-// A loop set while the half holding the last, partial, second of a stream has not yet sounded: that
-// half keeps its padding (the source has gone past the data before it), and the stream then starts over.
-TEST_F(OutputTest, ALoopAfterAPartialLastSecondSoundsItsPaddingOnceThenLoops)
+// A loop set after a stream's data has all been read, while the half that holds its last, partial,
+// second has not yet sounded, or in the pass that finds the cursor just inside the half of padding after
+// it: the halves already filled sound as they are (the source has gone past their data), and the stream
+// then starts over from its first sample, seamlessly from then on.
+TEST_F(OutputTest, ALoopAfterTheLastReadSoundsThePaddingOnceThenLoops)
 {
-    const std::string path = MakeOgg(dir, "partial.ogg", 1.5, 1);
-    const std::vector<int16_t> decoded = ToStereo(DecodeOgg(path));
-    ASSERT_EQ(decoded.size(), 2u * 66150);
-    nvPlay(path.c_str(), 2);
-    library.Pass(50);
-    nvCyclic(1, 2);
-    library.Pass(550);
-    EXPECT_EQ(nvStreamFinished(2), 0);
-    std::vector<int16_t> expected = decoded;
-    expected.resize(2 * 2 * 44100, 0);
-    while (expected.size() < played->size())
-        expected.insert(expected.end(), decoded.begin(), decoded.end());
-    expected.resize(played->size());
-    EXPECT_TRUE(*played == expected);
+    const std::string partial = MakeOgg(dir, "partial.ogg", 1.5, 1);
+    struct Case {
+        std::string path;
+        BYTE bChannel;
+        std::vector<int16_t> sound;
+        int passesBeforeLoop;
+        std::size_t restartSeconds;
+    } cases[] = {
+        {partial, 2, ToStereo(DecodeOgg(partial)), 50, 2},
+        {sounds.loop, 0, DecodeOgg(sounds.loop), 301, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        played->clear();
+        nvPlay(c.path.c_str(), c.bChannel);
+        library.Pass(c.passesBeforeLoop);
+        nvCyclic(1, c.bChannel);
+        library.Pass(600 - c.passesBeforeLoop);
+        EXPECT_EQ(nvStreamFinished(c.bChannel), 0);
+        std::vector<int16_t> expected = c.sound;
+        expected.resize(c.restartSeconds * 2 * 44100, 0);
+        while (expected.size() < played->size())
+            expected.insert(expected.end(), c.sound.begin(), c.sound.end());
+        expected.resize(played->size());
+        EXPECT_TRUE(*played == expected);
+        nvStop(c.bChannel);
+        library.Pass(40);
+    }
 }
 
 // The second link of the chain is damaged: the stream ends where the damage starts, even with the loop
