@@ -408,6 +408,24 @@ TEST_F(WorkerTest, AFailedSourceIsReportedAndGivesUpOnlyItsChannel)
     EXPECT_FALSE(library.Playing(3));
 }
 
+// A source that gives up while the stream plays (here: asked to loop a stream it cannot seek in, once
+// past its end) ends its channel in that pass and leaves its buffer idle; the other channels play on.
+TEST_F(WorkerTest, ASourceThatGivesUpWhilePlayingEndsItsChannel)
+{
+    const PipeFile pipe(dir, "pipe.ogg", ReadFile(sounds.blip));
+    nvPlay(sounds.speech.c_str(), 3);
+    nvPlay(pipe.Path().c_str(), 2);
+    library.Pass();
+    EXPECT_EQ(nvStreamFinished(2), 0);
+    nvCyclic(1, 2);
+    library.Pass();
+    EXPECT_EQ(nvStreamFinished(2), 1);
+    EXPECT_FALSE(library.Playing(2));
+    EXPECT_EQ(nvStreamFinished(3), 0);
+    EXPECT_TRUE(library.Playing(3));
+    EXPECT_THAT(boxes.Texts(), ElementsAre(HasSubstr("ov_pcm_seek(&m_ovFile,0)==0")));
+}
+
 TEST_F(WorkerTest, ChannelsOutsideTheTableAndOverlongPathsAreRefused)
 {
     nvPlay(sounds.music.c_str(), 5);
