@@ -91,22 +91,27 @@ void CStreamBuffer::Start(CBufferPool* pPool, const char* szFileName)
     m_bFinished = 0;
 }
 
-// A stream shorter than the two seconds queued at its start has met its end before a loop request made
-// right after the play can arrive: the half not sounding then holds only the padding after the end, and
-// the stream would stop once it is reached. While that half has not begun to sound, it is filled again
-// from the source, which now starts over at its first sample.
+// A loop set after the source has reached the end of its data starts the stream over: the source reads
+// from its first sample again, so no refill to come may take the stream for ended. A stream shorter than
+// the two seconds queued at its start has met its end before a loop request made right after the play
+// can arrive, and the half not sounding may then hold only the padding after the end: while that half has
+// not begun to sound, it is filled again from the first sample. A cursor standing exactly on the first
+// byte of that half (the end of the other, or the buffer's start after a turn) has not sounded it yet.
 void CStreamBuffer::SetLoop(BYTE bLoop)
 {
     if (!m_pSource)
         return;
     m_pSource->SetLoop(bLoop);
-    DWORD dwPlayCursor = 0;
-    if (!bLoop || m_bFinished || !m_bPaddingOnly || m_pBuffer->GetCurrentPosition(&dwPlayCursor, nullptr) != DS_OK)
+    if (!bLoop || m_bFinished)
         return;
+    m_bReadEnded = 0;
     m_bEndOfData = 0;
-    if (m_bSecondFresh && dwPlayCursor < Half())
+    DWORD dwPlayCursor = 0;
+    if (!m_bPaddingOnly || m_pBuffer->GetCurrentPosition(&dwPlayCursor, nullptr) != DS_OK)
+        return;
+    if (m_bSecondFresh && dwPlayCursor <= Half())
         FillHalf(Half(), "7", "8");
-    else if (m_bFirstFresh && dwPlayCursor >= Half())
+    else if (m_bFirstFresh && (dwPlayCursor >= Half() || dwPlayCursor == 0))
         FillHalf(0, "10", "11");
 }
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -70,9 +71,14 @@ void WINAPI EnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection)
     pthread_mutex_lock(&lpCriticalSection->mutex);
 }
 
+// Leaving a section the thread does not hold corrupts it on Windows, where another thread may then wait
+// for ever: here it stops the process at once, where the fault is.
 void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION lpCriticalSection)
 {
-    pthread_mutex_unlock(&lpCriticalSection->mutex);
+    if (pthread_mutex_unlock(&lpCriticalSection->mutex) != 0) {
+        std::fputs("LeaveCriticalSection: the calling thread does not hold the section\n", stderr);
+        std::abort();
+    }
 }
 
 void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION lpCriticalSection)

@@ -147,8 +147,11 @@ public:
         return DS_OK;
     }
 
-    HRESULT STDMETHODCALLTYPE Play(DWORD, DWORD, DWORD dwFlags) override
+    // Only a buffer whose voice is placed when it plays takes a priority, and none here is made so.
+    HRESULT STDMETHODCALLTYPE Play(DWORD dwReserved1, DWORD dwPriority, DWORD dwFlags) override
     {
+        if (dwReserved1 != 0 || dwPriority != 0)
+            return DSERR_INVALIDPARAM;
         std::lock_guard<std::mutex> lock(m_mixer->m_mutex);
         m_bPlaying = true;
         m_bLooping = (dwFlags & DSBPLAY_LOOPING) != 0;

@@ -102,6 +102,11 @@ TEST_F(OutputTest, AShortStreamLoopsWhenTheLoopComesAfterTheEnd)
     } cases[] = {
         {1, {true, true, true, true, true, true}},
         {102, {true, false, true, true, true, true}},
+        // The request is carried out with the cursor exactly on the first byte of a half of padding.
+        {100, {true, true, true, true, true, true}},
+        {200, {true, false, true, true, true, true}},
+        // ... and in the pass that finds the cursor just past the start of the half of padding.
+        {101, {true, false, true, true, true, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.passesBeforeLoop);
@@ -120,6 +125,42 @@ TEST_F(OutputTest, AShortStreamLoopsWhenTheLoopComesAfterTheEnd)
                 << "turn " << i;
         }
         nvStop(2);
+        library.Pass(40);
+    }
+}
+
+// A loop set after a stream's data has all been read, while the half that holds its last, partial,
+// second has not yet sounded, or in the pass that finds the cursor just inside the half of padding after
+// it: the halves already filled sound as they are (the source has gone past their data), and the stream
+// then starts over from its first sample, seamlessly from then on.
+TEST_F(OutputTest, ALoopAfterTheLastReadSoundsThePaddingOnceThenLoops)
+{
+    const std::string partial = MakeOgg(dir, "partial.ogg", 1.5, 1);
+    struct Case {
+        std::string path;
+        BYTE bChannel;
+        std::vector<int16_t> sound;
+        int passesBeforeLoop;
+        std::size_t restartSeconds;
+    } cases[] = {
+        {partial, 2, ToStereo(DecodeOgg(partial)), 50, 2},
+        {sounds.loop, 0, DecodeOgg(sounds.loop), 301, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        played->clear();
+        nvPlay(c.path.c_str(), c.bChannel);
+        library.Pass(c.passesBeforeLoop);
+        nvCyclic(1, c.bChannel);
+        library.Pass(600 - c.passesBeforeLoop);
+        EXPECT_EQ(nvStreamFinished(c.bChannel), 0);
+        std::vector<int16_t> expected = c.sound;
+        expected.resize(c.restartSeconds * 2 * 44100, 0);
+        while (expected.size() < played->size())
+            expected.insert(expected.end(), c.sound.begin(), c.sound.end());
+        expected.resize(played->size());
+        EXPECT_TRUE(*played == expected);
+        nvStop(c.bChannel);
         library.Pass(40);
     }
 }

@@ -29,6 +29,20 @@ TEST(ThreadTest, ClosingTheHandleOfARunningThreadLetsItRunOn)
         Sleep(1);
 }
 
+// A critical section is recursive, and leaving one that the thread does not hold (left once too often,
+// or never entered) is a fault the stand-in stops at.
+TEST(CriticalSectionDeathTest, LeavingASectionNotHeldStopsTheProcess)
+{
+    CRITICAL_SECTION section;
+    InitializeCriticalSection(&section);
+    EnterCriticalSection(&section);
+    EnterCriticalSection(&section);
+    LeaveCriticalSection(&section);
+    LeaveCriticalSection(&section);
+    EXPECT_DEATH(LeaveCriticalSection(&section), "does not hold the section");
+    DeleteCriticalSection(&section);
+}
+
 TEST(MmioTest, DescendsFindsReadsAscendsAndWalksItsBuffer)
 {
     TempDir dir;
@@ -194,6 +208,20 @@ TEST_F(SoftSoundTest, UnlockTakesEachRegionByItsOwnCount)
             EXPECT_EQ(contents[static_cast<std::size_t>(i)], i < c.secondKept ? -100 - i : 1000 + i) << i;
         }
     }
+}
+
+TEST_F(SoftSoundTest, PlayRefusesAReservedValueAndAPriority)
+{
+    MakeBuffer(100);
+    DWORD status = 1;
+    for (DWORD dwReserved1 : {0u, 1u})
+        for (DWORD dwPriority : {0u, 1u}) {
+            buffer->Stop();
+            const bool bValid = dwReserved1 == 0 && dwPriority == 0;
+            EXPECT_EQ(buffer->Play(dwReserved1, dwPriority, DSBPLAY_LOOPING), bValid ? DS_OK : DSERR_INVALIDPARAM);
+            buffer->GetStatus(&status);
+            EXPECT_EQ(status, bValid ? DSBSTATUS_PLAYING | DSBSTATUS_LOOPING : 0u) << dwReserved1 << dwPriority;
+        }
 }
 
 TEST_F(SoftSoundTest, CursorMovesWithTheClockAndStopsAtTheEndUnlessLooping)

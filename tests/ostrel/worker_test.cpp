@@ -63,20 +63,50 @@ TEST_F(WorkerTest, SetVolumeKeepsAPendingPlayWhichStartsAtThatLevelAndTheLevelOu
     EXPECT_EQ(library.Volume(0), -1371) << "the next play starts at the level last set, not the fade's";
 }
 
-TEST_F(WorkerTest, VolumeMovesFiftyAPassTowardsANewLevel)
+TEST_F(WorkerTest, VolumeMovesFiftyAPassTowardsANewLevelAndHoldsIt)
 {
     nvSetVolume(100, 0);
     nvPlay(sounds.music.c_str(), 0);
     library.Pass(2);
     ASSERT_EQ(library.Volume(0), -2);
-    nvSetVolume(50, 0);
-    int passes = 0;
-    for (LONG lPrevious = -2; library.Volume(0) != -1371 && passes < 100; ++passes) {
-        library.Pass();
-        EXPECT_EQ(library.Volume(0), std::max<LONG>(lPrevious - 50, -1371));
-        lPrevious = library.Volume(0);
+    struct Leg {
+        BYTE bPercent;
+        int passes;
+    } legs[] = {{50, 28}, {100, 28}, {0, 190}}; // down, back up, down to the quietest level
+    for (const Leg& leg : legs) {
+        SCOPED_TRACE(int{leg.bPercent});
+        const LONG lTarget = ostrel::VolumeLevel(leg.bPercent);
+        nvSetVolume(leg.bPercent, 0);
+        int passes = 0;
+        for (LONG lPrevious = library.Volume(0); library.Volume(0) != lTarget && passes < 300; ++passes) {
+            library.Pass();
+            EXPECT_EQ(library.Volume(0), lTarget < lPrevious ? std::max<LONG>(lPrevious - 50, lTarget)
+                                                             : std::min<LONG>(lPrevious + 50, lTarget));
+            lPrevious = library.Volume(0);
+        }
+        EXPECT_EQ(passes, leg.passes);
+        library.Pass(3);
+        EXPECT_EQ(library.Volume(0), lTarget);
     }
-    EXPECT_EQ(passes, 28);
+}
+
+// A fade moves the buffer at once and leaves the channel's level alone: the ramp, done with that level
+// or never given one (full volume, 0), must not pull the fade back towards it.
+TEST_F(WorkerTest, AFadeHoldsWhetherOrNotTheChannelHasALevel)
+{
+    for (bool bLevelSet : {false, true}) {
+        SCOPED_TRACE(bLevelSet ? "level set" : "no level");
+        if (bLevelSet)
+            nvSetVolume(80, 0);
+        nvPlay(sounds.music.c_str(), 0);
+        library.Pass(2);
+        EXPECT_EQ(library.Volume(0), bLevelSet ? ostrel::VolumeLevel(80) : 0);
+        nvFadeVolume(30, 0);
+        library.Pass(30);
+        EXPECT_EQ(library.Volume(0), ostrel::VolumeLevel(30));
+        nvStop(0);
+        library.Pass(40);
+    }
 }
 
 TEST_F(WorkerTest, StopFadesOutAndFinishesInThe34thPass)
@@ -92,6 +122,22 @@ TEST_F(WorkerTest, StopFadesOutAndFinishesInThe34thPass)
     EXPECT_EQ(nvStreamFinished(0), 1);
     EXPECT_EQ(nvGetStreamLength(0), 0);
     EXPECT_FALSE(library.Playing(0));
+}
+
+// A ramp towards a new level goes on during a stop fade-out: together they move 250 a pass. From full
+// volume towards 7 percent (-5100) that lands exactly on the minimum, where the stream plays on, silent,
+// for one more pass: only a level below the minimum ends it.
+TEST_F(WorkerTest, AStopFadeOutEndsOnlyBelowTheMinimum)
+{
+    nvPlay(sounds.music.c_str(), 0);
+    library.Pass();
+    nvSetVolume(7, 0);
+    nvStop(0);
+    library.Pass(34);
+    EXPECT_EQ(library.Volume(0), DSBVOLUME_MIN);
+    EXPECT_EQ(nvStreamFinished(0), 0);
+    library.Pass();
+    EXPECT_EQ(nvStreamFinished(0), 1);
 }
 
 TEST_F(WorkerTest, DuringAStopFadeOutAFadeIsIgnoredAndAPlayCutsItShort)
@@ -127,6 +173,20 @@ TEST_F(WorkerTest, LoopTakesEffectOnlyWhenSetAfterThePlay)
             nvCyclic(1, 2);
         library.Pass(700);
         EXPECT_EQ(nvStreamFinished(2), bAfterPlay ? 0 : 1);
+    }
+}
+
+// A half-second stream has met its end in the pass of its play; a request that clears the loop (there
+// being none) must not start the refills over, which would sound a second of padding more.
+TEST_F(WorkerTest, ClearingTheLoopOfAnEndedStreamKeepsItsEnd)
+{
+    for (int passesBeforeRequest : {0, 50, 100}) {
+        SCOPED_TRACE(passesBeforeRequest);
+        nvPlay(sounds.blip.c_str(), 2);
+        library.Pass();
+        library.Pass(passesBeforeRequest);
+        nvCyclic(0, 2);
+        EXPECT_EQ(1 + passesBeforeRequest + library.PassesUntilFinished(2, 300), 102);
     }
 }
 
@@ -346,6 +406,24 @@ TEST_F(WorkerTest, AFailedSourceIsReportedAndGivesUpOnlyItsChannel)
     EXPECT_THAT(texts[1], HasSubstr("(ov_open(m_pFile,&m_ovFile,NULL,0))==0"));
     EXPECT_FALSE(library.Playing(2));
     EXPECT_FALSE(library.Playing(3));
+}
+
+// A source that gives up while the stream plays (here: asked to loop a stream it cannot seek in, once
+// past its end) ends its channel in that pass and leaves its buffer idle; the other channels play on.
+TEST_F(WorkerTest, ASourceThatGivesUpWhilePlayingEndsItsChannel)
+{
+    const PipeFile pipe(dir, "pipe.ogg", ReadFile(sounds.blip));
+    nvPlay(sounds.speech.c_str(), 3);
+    nvPlay(pipe.Path().c_str(), 2);
+    library.Pass();
+    EXPECT_EQ(nvStreamFinished(2), 0);
+    nvCyclic(1, 2);
+    library.Pass();
+    EXPECT_EQ(nvStreamFinished(2), 1);
+    EXPECT_FALSE(library.Playing(2));
+    EXPECT_EQ(nvStreamFinished(3), 0);
+    EXPECT_TRUE(library.Playing(3));
+    EXPECT_THAT(boxes.Texts(), ElementsAre(HasSubstr("ov_pcm_seek(&m_ovFile,0)==0")));
 }
 
 TEST_F(WorkerTest, ChannelsOutsideTheTableAndOverlongPathsAreRefused)
