@@ -1,5 +1,6 @@
 // The engine's unit searches go through a spatial index: they must find what a walk over every unit finds,
 // in the same order, however the units got where they stand.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -45,6 +46,71 @@ TEST(SpatialSearchTest, ZonesCollectWhatAWalkOverEveryUnitFinds)
         pUnitsList list;
         RoundZone(c.x, c.y, c.r).CollectUnits(list, 0);
         EXPECT_EQ(world.unitSet(list.id())->units, walkAll(world, c.x, c.y, c.r)) << c.x << " " << c.y << " " << c.r;
+    }
+}
+
+// The target a walk over the target group in its order picks for an attacker: the nearest living unit, of
+// units equally near the first; -1 for none.
+int32_t nearestByWalk(const sim::World& world, const sim::Unit& attacker, const sim::UnitSet& targets)
+{
+    int32_t nearest = -1;
+    uint64_t nearestDistance = 0;
+    for (int32_t gid : targets.units) {
+        const sim::Unit& target = *world.unit(gid);
+        const uint64_t distance = int_range::squaredDistance(attacker.x, attacker.y, target.x, target.y);
+        if (target.alive && (nearest < 0 || distance < nearestDistance)) {
+            nearest = gid;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
+TEST(AttackNearestTest, EveryAttackerTakesTheTargetAWalkOverTheTargetsPicks)
+{
+    uint32_t seed = 777;
+    const auto next = [&](int32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(range));
+    };
+    // Worlds from crowded (many ties at equal distances, units on one point) to sparse, with dead
+    // targets, targets added out of id order, and units at the ends of the coordinate range.
+    for (int32_t span : {3, 10, 200, 5000}) {
+        for (int trial = 0; trial < 5; ++trial) {
+            sim::World world;
+            std::vector<int32_t> attackers;
+            std::vector<int32_t> targets;
+            for (int i = 0, count = 1 + next(60); i < count; ++i)
+                attackers.push_back(world.addUnit({1, 0, next(span) - span / 2, next(span) - span / 2}));
+            for (int i = 0, count = next(80); i < count; ++i)
+                targets.push_back(world.addUnit({1, 1, next(span) - span / 2, next(span) - span / 2}));
+            if (trial == 4) {
+                targets.push_back(world.addUnit({1, 1, int_range::kLowest, int_range::kHighest}));
+                attackers.push_back(world.addUnit({1, 0, int_range::kHighest, int_range::kLowest}));
+            }
+            for (std::size_t i = 0; i < targets.size(); i += 3)
+                world.killUnit(targets[i]);
+            std::reverse(targets.begin(), targets.end());
+            const int32_t attacking = world.addGroup("Attackers", attackers);
+            const int32_t enemies = world.addGroup("Enemies", targets);
+            for (int32_t gid : attackers)
+                world.giveOrder(gid, {sim::kOrderMove, 0, 0});  // kept when there is no target at all
+            pGroup attackingGroup(attacking);
+            pGroup enemyGroup(enemies);
+            if (trial % 2 == 0)
+                attackingGroup.Attack(enemyGroup, 0);
+            else
+                attackingGroup.AttackUseNearest(enemyGroup);
+            for (int32_t gid : attackers) {
+                const sim::Unit& attacker = *world.unit(gid);
+                const int32_t expected = nearestByWalk(world, attacker, *world.unitSet(enemies));
+                ASSERT_FALSE(attacker.orders.empty());
+                const sim::Order& order = attacker.orders.front();
+                EXPECT_EQ(order.code, expected < 0 ? sim::kOrderMove : sim::kOrderAttack);
+                EXPECT_EQ(expected < 0 ? -1 : order.target, expected) << "span " << span << " trial " << trial;
+                EXPECT_EQ(attacker.orders.size(), 1u);
+            }
+        }
     }
 }
 
