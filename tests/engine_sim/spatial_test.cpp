@@ -175,4 +175,43 @@ TEST_F(StrikeBackTest, AKillDuringAnUpdateLeavesEveryGroupThatHeldTheVictim)
     }
 }
 
+// Within one call the engine's record of which groups hold a unit outlives a move: a unit moved from one
+// group to another and then erased must leave only the group it is in.
+struct Handover {
+    int32_t bystander, moved, from, to, zone;
+};
+Handover g_handover;
+int32_t moveThenErase(pSMARTOBJECT&, _str&, pMSG&)
+{
+    pUnit bystander;
+    bystander = g_handover.bystander;
+    bystander.Erase();  // the engine looks up the groups holding a unit, before the move
+    pGroup from(g_handover.from);
+    pGroup to(g_handover.to);
+    iNode zone(g_handover.zone);
+    from.RemUnitsInZone(zone, to);
+    pUnit moved;
+    moved = g_handover.moved;
+    moved.Erase();
+    return 1;
+}
+
+TEST(GroupMembershipTest, AUnitMovedBetweenGroupsInACallLeavesOnlyTheGroupItIsIn)
+{
+    sim::World world;
+    const int32_t bystander = world.addUnit({1, 0, 5000, 5000});
+    const int32_t moved = world.addUnit({1, 0, 0, 0});
+    const int32_t stays = world.addUnit({1, 0, 3000, 0});
+    g_handover = {bystander, moved, world.addGroup("From", {bystander, moved, stays}), world.addGroup("To"),
+                  world.addNode(0, 0, 10)};
+    world.bindKind("MOVER", moveThenErase);
+    world.send(world.createSmartObject("MOVER"), "MSG_GO");
+    const sim::UnitSet& from = *world.unitSet(g_handover.from);
+    const sim::UnitSet& to = *world.unitSet(g_handover.to);
+    EXPECT_EQ(from.units, std::vector<int32_t>{stays});
+    EXPECT_EQ(from.removed, 2);  // the bystander and the move, not the erasing of a unit it no longer held
+    EXPECT_TRUE(to.units.empty());
+    EXPECT_EQ(to.removed, 1);
+}
+
 }  // namespace

@@ -90,6 +90,13 @@ TEST(TableTest, ListsMadeForEachDeliveryDoNotPileUpAndOldHandlesFindNothing)
 
 // A local group named like an older group, made in the same call, must not be found in its place.
 int32_t g_found = -1;
+int32_t makeTwoLists(pSMARTOBJECT&, _str&, pMSG&)
+{
+    const pUnitsList first;
+    const pUnitsList second;
+    return first.Valid() && second.Valid() ? 1 : 0;
+}
+
 int32_t nameALocalGroup(pSMARTOBJECT&, _str&, pMSG&)
 {
     pGroup local;
@@ -101,12 +108,11 @@ int32_t nameALocalGroup(pSMARTOBJECT&, _str&, pMSG&)
 TEST(TableTest, GroupsAreFoundByNameOldestFirstWhateverSlotsWereFreed)
 {
     sim::World world;
-    world.bindKind("LISTER", makeAList);
+    world.bindKind("LISTER", makeTwoLists);
     world.bindKind("NAMER", nameALocalGroup);
     const int32_t lister = world.createSmartObject("LISTER");
     const int32_t namer = world.createSmartObject("NAMER");
-    for (int i = 0; i < 3; ++i)
-        world.send(lister, "MSG_GO");  // frees slots below the group made next
+    world.send(lister, "MSG_GO");  // frees slots next to where the group made next goes
     const int32_t older = world.addGroup("Dup");
     world.send(namer, "MSG_GO");
     EXPECT_EQ(g_found, older);
