@@ -110,6 +110,7 @@ void BM_UpdateAfterAge(benchmark::State& state)
         return;
     }
     Mission mission(1000, 1000);
+    mission.world.unitsMove = false;  // no fights: the world stays the same but for its age
     for (int64_t age = 0; age <= state.range(0); ++age)
         mission.world.Tick();
     for (auto _ : state)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "common/int_range.h"
 
@@ -311,14 +312,28 @@ std::unordered_map<int32_t, int32_t>& World::occurrencesIn(UnitSet& set)
     return set.occurrences;
 }
 
+// Lists collected from the spatial index get their units in rising order: while a set's units rise,
+// membership is a binary search and no count of occurrences is made.
+bool World::risesStrictly(UnitSet& set)
+{
+    if (m_entryDepth == 0)
+        return false;
+    if (set.orderEntry != m_entries) {
+        set.orderEntry = m_entries;
+        set.rising = std::adjacent_find(set.units.begin(), set.units.end(), std::greater_equal<int32_t>()) ==
+                     set.units.end();
+    }
+    return set.rising;
+}
+
 void World::addToSet(UnitSet& set, int32_t gid)
 {
-    if (!unit(gid))
+    if (!unit(gid) || holds(set, gid))
         return;
-    int32_t& occurrences = occurrencesIn(set)[gid];
-    if (occurrences > 0)
-        return;
-    ++occurrences;
+    if (!set.units.empty() && gid < set.units.back())
+        set.rising = false;
+    if (m_entryDepth > 0 && set.occurrencesEntry == m_entries)
+        ++set.occurrences[gid];
     set.units.push_back(gid);
     ++set.added;
     if (set.group && m_groupsFresh)
@@ -374,6 +389,8 @@ void World::placeUnit(int32_t gid, Unit& unit, int32_t x, int32_t y)
 
 bool World::holds(UnitSet& set, int32_t gid)
 {
+    if (risesStrictly(set))
+        return std::binary_search(set.units.begin(), set.units.end(), gid);
     const auto& occurrences = occurrencesIn(set);
     const auto found = occurrences.find(gid);
     return found != occurrences.end() && found->second > 0;
@@ -381,6 +398,15 @@ bool World::holds(UnitSet& set, int32_t gid)
 
 std::vector<int32_t> World::groupsOf(int32_t gid)
 {
+    if (m_entryDepth == 0) {
+        // No map of every group's members would outlast this look-up: look through the groups instead.
+        std::vector<int32_t> holding;
+        m_sets.forEach([&](int32_t id, const UnitSet& set) {
+            if (set.group && std::find(set.units.begin(), set.units.end(), gid) != set.units.end())
+                holding.push_back(id);
+        });
+        return holding;
+    }
     refreshGroupsOfUnits();
     auto found = m_groupsOfUnit.find(gid);
     if (found == m_groupsOfUnit.end())

@@ -84,6 +84,9 @@ struct UnitSet {
     // How often each id occurs in `units`, made afresh in each entry into the engine (see World::Entry).
     std::unordered_map<int32_t, int32_t> occurrences;
     uint64_t occurrencesEntry = 0;
+    // Whether `units` rise strictly, as known in the entry `orderEntry` (see World::Entry).
+    bool rising = false;
+    uint64_t orderEntry = 0;
     int32_t nationMask = -1;  // set by setNMASK; -1: that of the first unit
     int32_t lockType = 0;
     int32_t dead = 0;     // members that died
@@ -459,6 +462,7 @@ private:
     std::vector<int32_t> groupsOf(int32_t gid);
     // The set's occurrence counts, trusted within the current entry.
     std::unordered_map<int32_t, int32_t>& occurrencesIn(UnitSet& set);
+    bool risesStrictly(UnitSet& set);
     bool holds(UnitSet& set, int32_t gid);
     // Removes the unit from every group holding it; `also` sees each group before.
     template <class Also>
