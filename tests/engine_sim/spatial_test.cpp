@@ -214,4 +214,36 @@ TEST(GroupMembershipTest, AUnitMovedBetweenGroupsInACallLeavesOnlyTheGroupItIsIn
     EXPECT_EQ(to.removed, 1);
 }
 
+// Units added in a call, in any order and again, are held once each in the order they came.
+std::vector<int32_t> g_adds;
+int32_t g_addedTo = -1;
+int32_t addInOrder(pSMARTOBJECT&, _str&, pMSG&)
+{
+    pGroup group(g_addedTo);
+    for (int32_t gid : g_adds)
+        group.AddUnitGID(gid);
+    return 1;
+}
+
+TEST(GroupMembershipTest, UnitsAddedInAnyOrderAndAgainAreHeldOnce)
+{
+    sim::World world;
+    for (int i = 0; i < 8; ++i)
+        world.addUnit({1, 0, 0, 0});
+    world.bindKind("ADDER", addInOrder);
+    const int32_t adder = world.createSmartObject("ADDER");
+    struct Case {
+        std::vector<int32_t> start, adds, held;
+    };
+    for (const Case& c : std::vector<Case>{{{}, {1, 2, 5, 2, 5, 1}, {1, 2, 5}},
+                                           {{}, {5, 1, 5, 1, 3}, {5, 1, 3}},
+                                           {{6, 2}, {6, 2, 7, 0, 7}, {6, 2, 7, 0}},
+                                           {{0, 3}, {4, 3, 1, 4, 0}, {0, 3, 4, 1}}}) {
+        g_addedTo = world.addGroup("G", c.start);
+        g_adds = c.adds;
+        world.send(adder, "MSG_GO");
+        EXPECT_EQ(world.unitSet(g_addedTo)->units, c.held);
+    }
+}
+
 }  // namespace
