@@ -100,6 +100,31 @@ BENCHMARK(BM_EngineUpdate)
     ->ArgsProduct({{1000, 10000, 50000}, {10, 100, 1000}})
     ->Unit(benchmark::kMillisecond);
 
+// The same update and a kill by the engine (outside any update, as a scripted event would) in a mission
+// that has already run `age` updates: every unit list, message and parameter list those made is gone,
+// and neither cost should have grown with them.
+void BM_UpdateAfterAge(benchmark::State& state)
+{
+    if (!plugin().loaded()) {
+        state.SkipWithError(plugin().error().c_str());
+        return;
+    }
+    Mission mission(1000, 1000);
+    mission.world.unitsMove = false;  // no fights: the world stays the same but for its age
+    for (int64_t age = 0; age <= state.range(0); ++age)
+        mission.world.Tick();
+    for (auto _ : state)
+        mission.world.Tick();
+    constexpr int32_t kKills = 200;
+    const auto before = std::chrono::steady_clock::now();
+    for (int32_t gid = 0; gid < kKills; ++gid)
+        mission.world.killUnit(gid * 5);
+    const auto spent = std::chrono::steady_clock::now() - before;
+    state.counters["kill_us"] =
+        static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count()) / 1000.0 / kKills;
+}
+BENCHMARK(BM_UpdateAfterAge)->ArgName("age")->Arg(0)->Arg(3000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine_sim/api_support.h"
+#include "engine_sim/nearest_index.h"
 
 using namespace sim;
 
@@ -200,27 +201,24 @@ UnitSet* groupOf(int32_t id)
     return world() ? world()->group(id) : nullptr;
 }
 
-// Gives every member an attack order on the nearest living unit of the target set.
+// Gives every member an attack order on the nearest living unit of the target set; of targets equally
+// near, the one that comes first in the set.
 void attackNearest(UnitSet& attackers, const UnitSet* targets)
 {
     if (!targets)
         return;
+    std::vector<NearestIndex::Point> living;
+    for (std::size_t i = 0; i < targets->units.size(); ++i)
+        if (const Unit* target = unitOf(targets->units[i]); target && target->alive)
+            living.push_back({target->x, target->y, static_cast<int32_t>(i)});
+    const NearestIndex index(std::move(living));
     for (int32_t gid : attackers.units) {
         Unit& attacker = *unitOf(gid);
-        int32_t nearest = -1;
-        uint64_t nearestDistance = 0;
-        for (int32_t candidate : targets->units) {
-            const Unit* target = unitOf(candidate);
-            if (!target || !target->alive)
-                continue;
-            const uint64_t distance = int_range::squaredDistance(target->x, target->y, attacker.x, attacker.y);
-            if (nearest < 0 || distance < nearestDistance) {
-                nearest = candidate;
-                nearestDistance = distance;
-            }
-        }
-        if (nearest >= 0)
-            attacker.orders.assign(1, Order{kOrderAttack, unitOf(nearest)->x, unitOf(nearest)->y, nearest});
+        const int32_t rank = index.nearest(attacker.x, attacker.y);
+        if (rank < 0)
+            continue;
+        const int32_t nearest = targets->units[static_cast<std::size_t>(rank)];
+        attacker.orders.assign(1, Order{kOrderAttack, unitOf(nearest)->x, unitOf(nearest)->y, nearest});
     }
 }
 

@@ -101,7 +101,8 @@ void World::strike(int32_t attacker, int32_t target)
         return;
     }
     victim->hp = int_range::widen(victim->hp, -kBlow);  // a script may have set any hit points
-    forEachGroupHolding(target, [](UnitSet& set, std::size_t) { set.underAttack = true; });
+    for (int32_t id : groupsOf(target))
+        group(id)->underAttack = true;
     if (victim->hp <= 0)
         killUnit(target, unit.nation);
 }

@@ -54,7 +54,7 @@ int32_t World::addVariable(int32_t list, const char* name, VarType type)
     created->type = type;
     created->number = type == VarType::Int ? 0 : -1;
     const Variable* address = created.get();
-    const int32_t id = m_variables.add(std::move(created));
+    const int32_t id = m_variables.addReusing(std::move(created));
     m_variableAddresses[address] = id;
     target->variables.push_back(id);
     return id;

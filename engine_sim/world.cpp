@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "common/int_range.h"
 
@@ -45,7 +46,7 @@ int32_t World::addUnit(const UnitSpec& wanted)
     created->hero = wanted.hero;
     created->heroLevel = wanted.heroLevel;
     const int32_t gid = m_units.add(std::move(created));
-    if (m_indexesFresh)
+    if (m_spatialFresh)
         m_spatial.file(gid, wanted.x, wanted.y);
     return gid;
 }
@@ -105,10 +106,7 @@ void World::killUnit(int32_t gid, int32_t killerNation)
     victim->orders.clear();
     if (killerNation >= 0)
         recordKill(killerNation, victim->type);
-    forEachGroupHolding(gid, [&](UnitSet& set, std::size_t index) {
-        removeFromSet(set, index);
-        ++set.dead;
-    });
+    removeFromGroups(gid, [](UnitSet& set) { ++set.dead; });
 }
 
 void World::eraseUnit(int32_t gid)
@@ -120,8 +118,8 @@ void World::eraseUnit(int32_t gid)
     for (int32_t held : std::vector<int32_t>(erased->inside))
         takeOut(held);
     // Groups lose the unit; unit lists made earlier keep its id, which no longer names a unit.
-    forEachGroupHolding(gid, [&](UnitSet& set, std::size_t index) { removeFromSet(set, index); });
-    if (m_indexesFresh)
+    removeFromGroups(gid, [](UnitSet&) {});
+    if (m_spatialFresh)
         m_spatial.remove(gid, erased->x, erased->y);
     m_units.remove(gid);
 }
@@ -248,7 +246,7 @@ int32_t World::createUnitSet(bool group, const std::string& name, bool local)
     auto created = std::make_unique<UnitSet>();
     created->group = group;
     created->local = local && inCall();
-    const int32_t id = m_sets.add(std::move(created));
+    const int32_t id = group ? m_sets.add(std::move(created)) : m_sets.addReusing(std::move(created));
     UnitSet& set = *unitSet(id);
     set.id = id;
     set.name = name.empty() && group ? "~group" + std::to_string(id) : name;
@@ -259,7 +257,7 @@ int32_t World::createUnitSet(bool group, const std::string& name, bool local)
 
 int32_t World::createList(bool local)
 {
-    const int32_t id = m_lists.add(std::make_unique<ParamList>());
+    const int32_t id = m_lists.addReusing(std::make_unique<ParamList>());
     if (local && inCall())
         markLocal(LocalKind::List, id);
     return id;
@@ -278,21 +276,21 @@ int32_t World::createMessage(const std::string& name, int32_t params, int32_t se
     created->name = name;
     created->params = params;
     created->sender = sender;
-    const int32_t id = m_messages.add(std::move(created));
+    const int32_t id = m_messages.addReusing(std::move(created));
     markLocal(LocalKind::Message, id);
     return id;
 }
 
 int32_t World::createAreaSet(AreaSet set)
 {
-    const int32_t id = m_areaSets.add(std::make_unique<AreaSet>(std::move(set)));
+    const int32_t id = m_areaSets.addReusing(std::make_unique<AreaSet>(std::move(set)));
     markLocal(LocalKind::AreaSet, id);
     return id;
 }
 
 int32_t World::createAreaTotal()
 {
-    const int32_t id = m_areaTotals.add(std::make_unique<AreaTotal>());
+    const int32_t id = m_areaTotals.addReusing(std::make_unique<AreaTotal>());
     markLocal(LocalKind::AreaTotal, id);
     return id;
 }
@@ -314,17 +312,31 @@ std::unordered_map<int32_t, int32_t>& World::occurrencesIn(UnitSet& set)
     return set.occurrences;
 }
 
+// Lists collected from the spatial index get their units in rising order: while a set's units rise,
+// membership is a binary search and no count of occurrences is made.
+bool World::risesStrictly(UnitSet& set)
+{
+    if (m_entryDepth == 0)
+        return false;
+    if (set.orderEntry != m_entries) {
+        set.orderEntry = m_entries;
+        set.rising = std::adjacent_find(set.units.begin(), set.units.end(), std::greater_equal<int32_t>()) ==
+                     set.units.end();
+    }
+    return set.rising;
+}
+
 void World::addToSet(UnitSet& set, int32_t gid)
 {
-    if (!unit(gid))
+    if (!unit(gid) || holds(set, gid))
         return;
-    int32_t& occurrences = occurrencesIn(set)[gid];
-    if (occurrences > 0)
-        return;
-    ++occurrences;
+    if (!set.units.empty() && gid < set.units.back())
+        set.rising = false;
+    if (m_entryDepth > 0 && set.occurrencesEntry == m_entries)
+        ++set.occurrences[gid];
     set.units.push_back(gid);
     ++set.added;
-    if (set.group && m_indexesFresh)
+    if (set.group && m_groupsFresh)
         m_groupsOfUnit[gid].push_back(set.id);
 }
 
@@ -338,39 +350,64 @@ void World::removeFromSet(UnitSet& set, std::size_t index)
 
 // --- Indexes.
 
-void World::refreshIndexes()
+// Outside any entry nothing tells when code outside the engine changes the world: no caching there.
+void World::refreshSpatial()
 {
-    if (m_indexesFresh)
+    if (m_spatialFresh)
         return;
     m_spatial.clear();
-    m_groupsOfUnit.clear();
     m_units.forEach([&](int32_t gid, const Unit& unit) { m_spatial.file(gid, unit.x, unit.y); });
+    m_spatialFresh = m_entryDepth > 0;
+}
+
+void World::refreshGroupsOfUnits()
+{
+    if (m_groupsFresh)
+        return;
+    m_groupsOfUnit.clear();
     m_sets.forEach([&](int32_t id, const UnitSet& set) {
         if (set.group)
             for (int32_t gid : set.units)
                 m_groupsOfUnit[gid].push_back(id);
     });
-    // Outside any entry nothing tells when code outside the engine changes the world: no caching.
-    m_indexesFresh = m_entryDepth > 0;
+    m_groupsFresh = m_entryDepth > 0;
 }
 
 std::vector<int32_t> World::unitsNear(int32_t x, int32_t y, int32_t r)
 {
-    refreshIndexes();
+    refreshSpatial();
     return m_spatial.near(x, y, r);
 }
 
 void World::placeUnit(int32_t gid, Unit& unit, int32_t x, int32_t y)
 {
-    if (m_indexesFresh)
+    if (m_spatialFresh)
         m_spatial.move(gid, unit.x, unit.y, x, y);
     unit.x = x;
     unit.y = y;
 }
 
+bool World::holds(UnitSet& set, int32_t gid)
+{
+    if (risesStrictly(set))
+        return std::binary_search(set.units.begin(), set.units.end(), gid);
+    const auto& occurrences = occurrencesIn(set);
+    const auto found = occurrences.find(gid);
+    return found != occurrences.end() && found->second > 0;
+}
+
 std::vector<int32_t> World::groupsOf(int32_t gid)
 {
-    refreshIndexes();
+    if (m_entryDepth == 0) {
+        // No map of every group's members would outlast this look-up: look through the groups instead.
+        std::vector<int32_t> holding;
+        m_sets.forEach([&](int32_t id, const UnitSet& set) {
+            if (set.group && std::find(set.units.begin(), set.units.end(), gid) != set.units.end())
+                holding.push_back(id);
+        });
+        return holding;
+    }
+    refreshGroupsOfUnits();
     auto found = m_groupsOfUnit.find(gid);
     if (found == m_groupsOfUnit.end())
         return {};
@@ -380,9 +417,8 @@ std::vector<int32_t> World::groupsOf(int32_t gid)
     groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
     groups.erase(std::remove_if(groups.begin(), groups.end(),
                                 [&](int32_t id) {
-                                    const UnitSet* set = group(id);
-                                    return !set || std::find(set->units.begin(), set->units.end(), gid) ==
-                                                       set->units.end();
+                                    UnitSet* set = group(id);
+                                    return !set || !holds(*set, gid);
                                 }),
                  groups.end());
     return groups;

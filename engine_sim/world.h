@@ -84,6 +84,9 @@ struct UnitSet {
     // How often each id occurs in `units`, made afresh in each entry into the engine (see World::Entry).
     std::unordered_map<int32_t, int32_t> occurrences;
     uint64_t occurrencesEntry = 0;
+    // Whether `units` rise strictly, as known in the entry `orderEntry` (see World::Entry).
+    bool rising = false;
+    uint64_t orderEntry = 0;
     int32_t nationMask = -1;  // set by setNMASK; -1: that of the first unit
     int32_t lockType = 0;
     int32_t dead = 0;     // members that died
@@ -452,18 +455,23 @@ private:
     // Indexes derived from the world's objects. Code outside the engine (a test, a host) may change
     // positions and groups directly between calls, so they are trusted only within one outermost entry
     // (an update, a call, a delivery) and rebuilt at their first use in it.
-    void refreshIndexes();
+    void staleIndexes() { m_spatialFresh = m_groupsFresh = false; }
+    void refreshSpatial();
+    void refreshGroupsOfUnits();
     // The groups that hold a unit, in id order.
     std::vector<int32_t> groupsOf(int32_t gid);
     // The set's occurrence counts, trusted within the current entry.
     std::unordered_map<int32_t, int32_t>& occurrencesIn(UnitSet& set);
-    // Visits each group holding the unit with the index of its first occurrence there.
-    template <class Visit>
-    void forEachGroupHolding(int32_t gid, Visit visit)
+    bool risesStrictly(UnitSet& set);
+    bool holds(UnitSet& set, int32_t gid);
+    // Removes the unit from every group holding it; `also` sees each group before.
+    template <class Also>
+    void removeFromGroups(int32_t gid, Also also)
     {
         for (int32_t id : groupsOf(gid)) {
             UnitSet& set = *group(id);
-            visit(set, static_cast<std::size_t>(std::find(set.units.begin(), set.units.end(), gid) - set.units.begin()));
+            also(set);
+            removeFromSet(set, static_cast<std::size_t>(std::find(set.units.begin(), set.units.end(), gid) - set.units.begin()));
         }
     }
     enum class LocalKind { UnitSet, List, Message, AreaSet, AreaTotal };
@@ -481,13 +489,17 @@ private:
     void deliverDue();
 
     World* m_previous;  // the world that was current before this one
+    // Tables whose slots are reused address this many: objects of those kinds made at each update.
+    static constexpr int kReusedSlotBits = 23;
+    template <class T>
+    using ReusingTable = Table<T, kReusedSlotBits>;
     Table<Unit> m_units;
-    Table<UnitSet> m_sets;
+    ReusingTable<UnitSet> m_sets;  // groups take fresh slots, to be walked in the order they were made
     Table<Node> m_nodes;
-    Table<Variable> m_variables;
-    Table<ParamList> m_lists;
+    ReusingTable<Variable> m_variables;
+    ReusingTable<ParamList> m_lists;
     Table<Array> m_arrays;
-    Table<Message> m_messages;
+    ReusingTable<Message> m_messages;
     Table<SmartObject> m_smartObjects;
     Table<Area> m_areas;
     Table<Ability> m_abilities;
@@ -497,8 +509,8 @@ private:
     int32_t m_abilityOwner = -1;
     int32_t m_abilityActivator = -1;
     int32_t m_selections[2][kNations] = {};
-    Table<AreaSet> m_areaSets;
-    Table<AreaTotal> m_areaTotals;
+    ReusingTable<AreaSet> m_areaSets;
+    ReusingTable<AreaTotal> m_areaTotals;
     std::unordered_map<const void*, int32_t> m_variableAddresses;
     std::vector<std::pair<LocalKind, int32_t>> m_locals;
     std::set<int32_t> m_pendingChanges;  // smart objects that confirmed a change (a superset)
@@ -524,7 +536,8 @@ private:
     int64_t m_pluginNanoseconds = 0;
     int32_t m_entryDepth = 0;
     uint64_t m_entries = 0;  // outermost entries so far
-    bool m_indexesFresh = false;
+    bool m_spatialFresh = false;
+    bool m_groupsFresh = false;
     SpatialIndex m_spatial;
     std::unordered_map<int32_t, std::vector<int32_t>> m_groupsOfUnit;
     class PluginTimer;
@@ -544,14 +557,14 @@ public:
     explicit Entry(World& world) : m_world(world)
     {
         if (m_world.m_entryDepth++ == 0) {
-            m_world.m_indexesFresh = false;
+            m_world.staleIndexes();
             ++m_world.m_entries;
         }
     }
     ~Entry()
     {
         if (--m_world.m_entryDepth == 0)
-            m_world.m_indexesFresh = false;
+            m_world.staleIndexes();
     }
     Entry(const Entry&) = delete;
     Entry& operator=(const Entry&) = delete;

@@ -1,5 +1,6 @@
 // The engine's unit searches go through a spatial index: they must find what a walk over every unit finds,
 // in the same order, however the units got where they stand.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -45,6 +46,71 @@ TEST(SpatialSearchTest, ZonesCollectWhatAWalkOverEveryUnitFinds)
         pUnitsList list;
         RoundZone(c.x, c.y, c.r).CollectUnits(list, 0);
         EXPECT_EQ(world.unitSet(list.id())->units, walkAll(world, c.x, c.y, c.r)) << c.x << " " << c.y << " " << c.r;
+    }
+}
+
+// The target a walk over the target group in its order picks for an attacker: the nearest living unit, of
+// units equally near the first; -1 for none.
+int32_t nearestByWalk(const sim::World& world, const sim::Unit& attacker, const sim::UnitSet& targets)
+{
+    int32_t nearest = -1;
+    uint64_t nearestDistance = 0;
+    for (int32_t gid : targets.units) {
+        const sim::Unit& target = *world.unit(gid);
+        const uint64_t distance = int_range::squaredDistance(attacker.x, attacker.y, target.x, target.y);
+        if (target.alive && (nearest < 0 || distance < nearestDistance)) {
+            nearest = gid;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
+TEST(AttackNearestTest, EveryAttackerTakesTheTargetAWalkOverTheTargetsPicks)
+{
+    uint32_t seed = 777;
+    const auto next = [&](int32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(range));
+    };
+    // Worlds from crowded (many ties at equal distances, units on one point) to sparse, with dead
+    // targets, targets added out of id order, and units at the ends of the coordinate range.
+    for (int32_t span : {3, 10, 200, 5000}) {
+        for (int trial = 0; trial < 5; ++trial) {
+            sim::World world;
+            std::vector<int32_t> attackers;
+            std::vector<int32_t> targets;
+            for (int i = 0, count = 1 + next(60); i < count; ++i)
+                attackers.push_back(world.addUnit({1, 0, next(span) - span / 2, next(span) - span / 2}));
+            for (int i = 0, count = next(80); i < count; ++i)
+                targets.push_back(world.addUnit({1, 1, next(span) - span / 2, next(span) - span / 2}));
+            if (trial == 4) {
+                targets.push_back(world.addUnit({1, 1, int_range::kLowest, int_range::kHighest}));
+                attackers.push_back(world.addUnit({1, 0, int_range::kHighest, int_range::kLowest}));
+            }
+            for (std::size_t i = 0; i < targets.size(); i += 3)
+                world.killUnit(targets[i]);
+            std::reverse(targets.begin(), targets.end());
+            const int32_t attacking = world.addGroup("Attackers", attackers);
+            const int32_t enemies = world.addGroup("Enemies", targets);
+            for (int32_t gid : attackers)
+                world.giveOrder(gid, {sim::kOrderMove, 0, 0});  // kept when there is no target at all
+            pGroup attackingGroup(attacking);
+            pGroup enemyGroup(enemies);
+            if (trial % 2 == 0)
+                attackingGroup.Attack(enemyGroup, 0);
+            else
+                attackingGroup.AttackUseNearest(enemyGroup);
+            for (int32_t gid : attackers) {
+                const sim::Unit& attacker = *world.unit(gid);
+                const int32_t expected = nearestByWalk(world, attacker, *world.unitSet(enemies));
+                ASSERT_FALSE(attacker.orders.empty());
+                const sim::Order& order = attacker.orders.front();
+                EXPECT_EQ(order.code, expected < 0 ? sim::kOrderMove : sim::kOrderAttack);
+                EXPECT_EQ(expected < 0 ? -1 : order.target, expected) << "span " << span << " trial " << trial;
+                EXPECT_EQ(attacker.orders.size(), 1u);
+            }
+        }
     }
 }
 
@@ -106,6 +172,77 @@ TEST_F(StrikeBackTest, AKillDuringAnUpdateLeavesEveryGroupThatHeldTheVictim)
         EXPECT_TRUE(set.units.empty()) << set.name;
         EXPECT_EQ(set.dead, 1) << set.name;
         EXPECT_TRUE(set.underAttack) << set.name;
+    }
+}
+
+// Within one call the engine's record of which groups hold a unit outlives a move: a unit moved from one
+// group to another and then erased must leave only the group it is in.
+struct Handover {
+    int32_t bystander, moved, from, to, zone;
+};
+Handover g_handover;
+int32_t moveThenErase(pSMARTOBJECT&, _str&, pMSG&)
+{
+    pUnit bystander;
+    bystander = g_handover.bystander;
+    bystander.Erase();  // the engine looks up the groups holding a unit, before the move
+    pGroup from(g_handover.from);
+    pGroup to(g_handover.to);
+    iNode zone(g_handover.zone);
+    from.RemUnitsInZone(zone, to);
+    pUnit moved;
+    moved = g_handover.moved;
+    moved.Erase();
+    return 1;
+}
+
+TEST(GroupMembershipTest, AUnitMovedBetweenGroupsInACallLeavesOnlyTheGroupItIsIn)
+{
+    sim::World world;
+    const int32_t bystander = world.addUnit({1, 0, 5000, 5000});
+    const int32_t moved = world.addUnit({1, 0, 0, 0});
+    const int32_t stays = world.addUnit({1, 0, 3000, 0});
+    g_handover = {bystander, moved, world.addGroup("From", {bystander, moved, stays}), world.addGroup("To"),
+                  world.addNode(0, 0, 10)};
+    world.bindKind("MOVER", moveThenErase);
+    world.send(world.createSmartObject("MOVER"), "MSG_GO");
+    const sim::UnitSet& from = *world.unitSet(g_handover.from);
+    const sim::UnitSet& to = *world.unitSet(g_handover.to);
+    EXPECT_EQ(from.units, std::vector<int32_t>{stays});
+    EXPECT_EQ(from.removed, 2);  // the bystander and the move, not the erasing of a unit it no longer held
+    EXPECT_TRUE(to.units.empty());
+    EXPECT_EQ(to.removed, 1);
+}
+
+// Units added in a call, in any order and again, are held once each in the order they came.
+std::vector<int32_t> g_adds;
+int32_t g_addedTo = -1;
+int32_t addInOrder(pSMARTOBJECT&, _str&, pMSG&)
+{
+    pGroup group(g_addedTo);
+    for (int32_t gid : g_adds)
+        group.AddUnitGID(gid);
+    return 1;
+}
+
+TEST(GroupMembershipTest, UnitsAddedInAnyOrderAndAgainAreHeldOnce)
+{
+    sim::World world;
+    for (int i = 0; i < 8; ++i)
+        world.addUnit({1, 0, 0, 0});
+    world.bindKind("ADDER", addInOrder);
+    const int32_t adder = world.createSmartObject("ADDER");
+    struct Case {
+        std::vector<int32_t> start, adds, held;
+    };
+    for (const Case& c : std::vector<Case>{{{}, {1, 2, 5, 2, 5, 1}, {1, 2, 5}},
+                                           {{}, {5, 1, 5, 1, 3}, {5, 1, 3}},
+                                           {{6, 2}, {6, 2, 7, 0, 7}, {6, 2, 7, 0}},
+                                           {{0, 3}, {4, 3, 1, 4, 0}, {0, 3, 4, 1}}}) {
+        g_addedTo = world.addGroup("G", c.start);
+        g_adds = c.adds;
+        world.send(adder, "MSG_GO");
+        EXPECT_EQ(world.unitSet(g_addedTo)->units, c.held);
     }
 }
 
