@@ -11,7 +11,11 @@ namespace {
 
 using int_range::squaredDistance;
 
-constexpr uint64_t kWeaponReach = uint64_t{kWeaponRange} * kWeaponRange;
+uint64_t reachOf(const Unit& unit)
+{
+    const uint64_t range = static_cast<uint64_t>(std::max(unit.kind.range, 0));
+    return range * range;
+}
 
 bool targetable(const Unit* target)
 {
@@ -24,13 +28,14 @@ bool targetable(const Unit* target)
 bool World::walkTowards(int32_t gid, Unit& unit, int32_t x, int32_t y)
 {
     const double distance = std::sqrt(static_cast<double>(squaredDistance(unit.x, unit.y, x, y)));
-    if (distance <= kUnitSpeed) {
+    const int32_t speed = unit.kind.speed;
+    if (distance <= speed) {
         placeUnit(gid, unit, x, y);
         return true;
     }
     // A step shorter than the way left stays between the unit and the point, inside the range.
-    placeUnit(gid, unit, unit.x + static_cast<int32_t>((static_cast<double>(x) - unit.x) * kUnitSpeed / distance),
-              unit.y + static_cast<int32_t>((static_cast<double>(y) - unit.y) * kUnitSpeed / distance));
+    placeUnit(gid, unit, unit.x + static_cast<int32_t>((static_cast<double>(x) - unit.x) * speed / distance),
+              unit.y + static_cast<int32_t>((static_cast<double>(y) - unit.y) * speed / distance));
     return false;
 }
 
@@ -50,11 +55,11 @@ void World::stepUnit(int32_t gid, Unit& unit)
 {
     if (unit.orders.empty()) {
         // An idle unit strikes back at the first enemy, by id, within reach of its weapon.
-        for (int32_t other : unitsNear(unit.x, unit.y, kWeaponRange)) {
+        for (int32_t other : unitsNear(unit.x, unit.y, unit.kind.range)) {
             const Unit* enemy = this->unit(other);
             if (enemy && enemy->nation != unit.nation && (enemy->nationMask & GameInterface::GetNationMask(unit.nation)) == 0 &&
                 targetable(enemy) && enemy->attackable &&
-                squaredDistance(unit.x, unit.y, enemy->x, enemy->y) <= kWeaponReach) {
+                squaredDistance(unit.x, unit.y, enemy->x, enemy->y) <= reachOf(unit)) {
                 unit.orders.push_back(Order{kOrderAttack, enemy->x, enemy->y, other});
                 return;
             }
@@ -96,11 +101,11 @@ void World::strike(int32_t attacker, int32_t target)
         unit.orders.erase(unit.orders.begin());
         return;
     }
-    if (squaredDistance(unit.x, unit.y, victim->x, victim->y) > kWeaponReach) {
+    if (squaredDistance(unit.x, unit.y, victim->x, victim->y) > reachOf(unit)) {
         walkTowards(attacker, unit, victim->x, victim->y);
         return;
     }
-    victim->hp = int_range::widen(victim->hp, -kBlow);  // a script may have set any hit points
+    victim->hp = int_range::widen(victim->hp, -int64_t{unit.kind.blow});  // a script may have set any hit points
     for (int32_t id : groupsOf(target))
         group(id)->underAttack = true;
     if (victim->hp <= 0)

@@ -45,6 +45,8 @@ int32_t World::addUnit(const UnitSpec& wanted)
     created->hp = wanted.hp;
     created->hero = wanted.hero;
     created->heroLevel = wanted.heroLevel;
+    if (const auto kind = m_unitKinds.find(wanted.type); kind != m_unitKinds.end())
+        created->kind = kind->second;
     const int32_t gid = m_units.add(std::move(created));
     if (m_spatialFresh)
         m_spatial.file(gid, wanted.x, wanted.y);

@@ -31,12 +31,19 @@ namespace sim {
 constexpr int32_t kNations = 8;
 // Length of one engine update in units of the global clock.
 constexpr int32_t kTickLength = 100;
-// Units: map units walked per update, reach of their weapons, hit points taken per blow, and how far
-// they look for enemies of their own accord.
+// Units: map units walked per update, reach of their weapons, hit points taken per blow (the figures of
+// a unit type the mission has not described), and how far they look for enemies of their own accord.
 constexpr int32_t kUnitSpeed = 60;
 constexpr int32_t kWeaponRange = 80;
 constexpr int32_t kBlow = 10;
 constexpr int32_t kSight = 600;
+
+// What a unit type can do; every unit of the type, placed or produced, gets these figures.
+struct UnitKind {
+    int32_t speed = kUnitSpeed;
+    int32_t range = kWeaponRange;
+    int32_t blow = kBlow;
+};
 
 // Order codes, as getORDERi reports them.
 enum OrderCode : int32_t { kOrderNone = 0, kOrderMove = 1, kOrderMarkTime = 2, kOrderAttack = 4, kOrderProduce = 8 };
@@ -72,6 +79,7 @@ struct Unit {
     std::vector<int32_t> inside;  // the units this one holds
     std::set<int32_t> abilities;  // ability kinds carried
     std::map<std::string, int32_t> abilityStates;
+    UnitKind kind;  // its type's figures
 };
 
 // A group or a unit list: an ordered set of unit ids.
@@ -290,6 +298,8 @@ public:
 
     // --- Building the world (engine side; not journaled).
     int32_t addUnit(const UnitSpec& wanted);
+    // Describes a unit type for the units made of it from now on.
+    void setUnitKind(int32_t type, const UnitKind& kind) { m_unitKinds[type] = kind; }
     int32_t addGroup(const std::string& name, const std::vector<int32_t>& units = {});
     int32_t addNode(int32_t x, int32_t y, int32_t r, int32_t dir = 0);
     int32_t addArea(const Area& area);
@@ -537,6 +547,7 @@ private:
     int32_t m_entryDepth = 0;
     uint64_t m_entries = 0;  // outermost entries so far
     bool m_spatialFresh = false;
+    std::map<int32_t, UnitKind> m_unitKinds;
     bool m_groupsFresh = false;
     SpatialIndex m_spatial;
     std::unordered_map<int32_t, std::vector<int32_t>> m_groupsOfUnit;

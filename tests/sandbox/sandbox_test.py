@@ -215,6 +215,9 @@ BAD = [
     ("a time before the start", CALL.replace("at = 0", "at = -100"), 2, 6, "in the past"),
     ("a time after the end", CALL.replace("at = 0", "at = 1100"), 2, 6, "after the end"),
     ("a misspelt key", '[[events]]\nat = 0\nkill = "Guards"\ncuont = 2\n', 4, 1, "unknown key 'cuont'"),
+    ("a type number described twice", '[[unit_types]]\nname = "archer"\ntype = 10\n', 3, 8,
+     "type 10 is already 'soldier'"),
+    ("a negative speed", '[[unit_types]]\nname = "crawler"\ntype = 11\nspeed = -1\n', 4, 9, "not -1"),
     ("a link to a variable of another kind", "[variables]\nflag = true\n" + CALL +
      'params = { Object = "Guards", R = { variable = "flag" } }\n', 6, 35, "variable 'flag' is BOOL"),
 ]

@@ -1,4 +1,6 @@
 // The world part of a scenario: what stands on the map before the first update.
+#include <map>
+
 #include "tools/sandbox/reader_state.h"
 
 namespace sandbox {
@@ -33,17 +35,16 @@ void readNations(Fields& top, ReaderState& state)
 
 void readUnitTypes(Fields& top, ReaderState& state)
 {
+    std::map<int32_t, std::string> numbers;  // the engine knows a type by its number: one description each
     forEachTable(top.array("unit_types"), state.problems, "unit type", [&](Fields& fields) {
         UnitTypeSpec type;
         fields.defines(state.unitTypes, type.name);
-        fields.integer("type", type.type, 0, kMaxTypeNumber, true);
+        if (fields.integer("type", type.type, 0, kMaxTypeNumber, true) && !numbers.emplace(type.type, type.name).second)
+            fields.fail("type", "type " + std::to_string(type.type) + " is already '" + numbers[type.type] + "'");
         fields.integer("hp", type.hp, 1, kMaxHitPoints);
-        for (const char* fixed : {"speed", "damage", "range"})
-            if (fields.node(fixed))
-                fields.fail(fixed, std::string("'") + fixed + "' is the engine's own, the same for every unit (speed " +
-                                       std::to_string(sim::kUnitSpeed) + " per update, damage " +
-                                       std::to_string(sim::kBlow) + " a blow, range " +
-                                       std::to_string(sim::kWeaponRange) + ")");
+        fields.integer("speed", type.kind.speed, 0, kMaxMapSide);
+        fields.integer("range", type.kind.range, 0, kMaxMapSide);
+        fields.integer("damage", type.kind.blow, 0, kMaxHitPoints);
         state.scenario.unitTypes.push_back(type);
     });
 }

@@ -25,6 +25,7 @@ struct UnitTypeSpec {
     std::string name;
     int32_t type = 0;
     int32_t hp = 100;
+    sim::UnitKind kind;  // speed, weapon range and damage a blow
 };
 
 struct NodeSpec {

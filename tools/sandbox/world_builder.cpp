@@ -59,6 +59,8 @@ void addLiteral(pParamList& list, const Argument& argument)
 
 void addUnits(const Scenario& scenario, sim::World& world, Built& built)
 {
+    for (const UnitTypeSpec& type : scenario.unitTypes)
+        world.setUnitKind(type.type, type.kind);
     for (const GroupSpec& group : scenario.groups) {
         std::vector<int32_t> units;
         for (int32_t i = 0; i < group.count; ++i) {
