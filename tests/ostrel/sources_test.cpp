@@ -317,6 +317,30 @@ TEST_F(SourceTest, LoopingWavStartsAgainAtItsFirstSample)
     EXPECT_EQ(source.EndFlag(), 0);
 }
 
+// A looping WAV with no sound to loop (an empty data chunk, or one whose bytes the file does not hold)
+// ends at once, as one that does not loop, instead of searching for its data for ever.
+TEST_F(SourceTest, LoopingWavWithoutSoundEndsInsteadOfSearchingForIt)
+{
+    struct Case {
+        const char* what;
+        uint32_t claimedDataBytes;
+    } cases[] = {{"empty data chunk", 0}, {"data chunk past the end of the file", 4000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.Path("silent.wav");
+        WriteWav(path, {1, 44100, 16, {}, c.claimedDataBytes});
+        CWavSource source;
+        ASSERT_TRUE(source.Open(path.c_str()));
+        source.SetLoop(1);
+        std::vector<uint8_t> second(88200, 0xEE);
+        DWORD dwReal = 1;
+        EXPECT_TRUE(source.Read(second.data(), 88200, &dwReal));
+        EXPECT_EQ(dwReal, 0u);
+        EXPECT_EQ(source.EndFlag(), 1);
+        EXPECT_TRUE(std::all_of(second.begin(), second.end(), [](uint8_t b) { return b == 0; }));
+    }
+}
+
 // A data chunk of a byte or two, looped: each second of sound is some forty thousand turns, which must
 // not each cost a search for the data chunk and a seek.
 TEST_F(SourceTest, ATinyLoopCostsAFewFileStepsARead)

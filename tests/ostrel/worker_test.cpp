@@ -387,6 +387,24 @@ TEST(WorkerQuitTest, PlayersAreDestroyedByTheQuitPassAndByTheWorkersEnd)
     }
 }
 
+// A WAV player holds its file through the multimedia file I/O besides the source's own handle; both
+// are closed when the player goes, whether its stream ended or was stopped.
+TEST_F(WorkerTest, AWavFileIsClosedWhenItsStreamEndsOrIsStopped)
+{
+    const std::string wav = dir.Path("speech.wav");
+    WriteWav(wav, {1, 44100, 16, Ramp(44100), 0});
+    for (bool bStop : {false, true}) {
+        SCOPED_TRACE(bStop ? "stopped" : "ended");
+        nvPlay(wav.c_str(), 2);
+        library.Pass();
+        ASSERT_TRUE(FileIsOpen(wav));
+        if (bStop)
+            nvStop(2);
+        EXPECT_GT(library.PassesUntilFinished(2, 400), 0);
+        EXPECT_FALSE(FileIsOpen(wav));
+    }
+}
+
 TEST_F(WorkerTest, AFailedSourceIsReportedAndGivesUpOnlyItsChannel)
 {
     const std::string vanishing = MakeOgg(dir, "vanishing.ogg", 1.0, 1);
