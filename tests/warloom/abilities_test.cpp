@@ -193,7 +193,9 @@ TEST_F(TeleportTest, TheHeroGoesThroughInTwoHalves)
     EXPECT_EQ(call("ABIL_Process_Teleport", nullptr), 1) << "the second half needs no list";
     EXPECT_FALSE(world.unit(hero)->hidden);
     EXPECT_EQ(world.unit(hero)->container, -1);
+    world.journal.clear();
     EXPECT_EQ(call("ABIL_Process_Teleport", nullptr), 0) << "the gate is empty now";
+    EXPECT_FALSE(world.journal.contains("GetInsideUnits")) << "an empty gate has no first unit to read";
 }
 
 TEST_F(TeleportTest, OnlyAStandingVisibleHeroStartsTheFirstHalf)
