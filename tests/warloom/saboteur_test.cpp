@@ -182,12 +182,17 @@ TEST_F(SaboteurTest, LeavingTheClearingForgetsTheAreaEvenWithEnemiesLeft)
     world.unitsMove = false;
     const int32_t group = squad("Saboteurs", 0, 4, 400, 400);
     const int32_t defender = world.addUnit({2, 1, 672, 672});
+    world.unitSet(group)->aiGuard = 1;
     pSMARTOBJECT so = bind(group, area(10, 10));
     ASSERT_EQ(tickUntil(so, "ST_TERMINATE", 5).back(), "ST_TERMINATE");
+    EXPECT_EQ(world.unitSet(group)->aiGuard, 0) << "the engine's guarding would pull the units back";
+    const int32_t enemies = so.getPARAMS().getGROUP("EnemyGroup").id();
+    ASSERT_EQ(members(enemies), std::vector<int32_t>{defender});
     world.unit(defender)->attackable = false;
     EXPECT_EQ(tickUntil(so, "ST_GLOBAL", 20).back(), "ST_GLOBAL");
     EXPECT_EQ(areaVar(so), -1);
     EXPECT_TRUE(world.unit(defender)->alive);
+    EXPECT_TRUE(members(enemies).empty()) << "the enemies are let go with the area";
 }
 
 TEST_F(SaboteurTest, TheFightRenewsItsAttackOrderEverySeventhUpdateAndEndsNoLongerAttacked)
@@ -195,6 +200,12 @@ TEST_F(SaboteurTest, TheFightRenewsItsAttackOrderEverySeventhUpdateAndEndsNoLong
     int32_t group = -1, enemy = -1;
     pSMARTOBJECT so = fightingBeside("Saboteur", group, enemy);
     ASSERT_EQ(stateOf(so), "ST_ATTACK");
+    EXPECT_TRUE(world.unitSet(group)->searchEnemy);
+    world.unitSet(group)->underAttack = true;
+    world.send(so.id(), "MSG_IS_FREE");
+    EXPECT_TRUE(world.unitSet(group)->searchEnemy) << "a stranger's message is no exit";
+    EXPECT_TRUE(world.unitSet(group)->underAttack);
+    world.unitSet(group)->underAttack = false;
     std::string orders;
     for (int i = 0; i < 15; ++i) {
         world.journal.clear();
@@ -242,6 +253,17 @@ TEST_F(SaboteurTest, ASecondBindRetargetsAtOnceAndKeepsTheHuntSetting)
     EXPECT_FALSE(v.getBOOL("FREE_HUNT"));
     EXPECT_EQ(call("ACF_SABOTEUR", Args(world).group("Object", group)), 1);
     EXPECT_EQ(v.getINT("AREAID"), -1) << "a bind without an area only clears the target";
+}
+
+TEST_F(SaboteurTest, BindingTakesTheGroupFromItsFormerMachine)
+{
+    const int32_t group = squad("Saboteurs", 0, 3);
+    call("ACF_PatrolZone00", Args(world).group("Object", group).array("arrNode", nodes({{0, 0}, {900, 0}})));
+    const pSMARTOBJECT patrol = machineOf(group, "FSM_PATROL");
+    ASSERT_TRUE(patrol.Valid());
+    bind(group, area(60, 10));
+    EXPECT_FALSE(patrol.getOBJ_GROUP().Valid()) << "released from the patrol";
+    EXPECT_FALSE(GameInterface::CheckObjectFSM("Saboteurs", "FSM_PATROL"));
 }
 
 TEST_F(SaboteurTest, AFreeHunterPicksTheWeakestEnemyAreaEveryTwentyOneCalls)
