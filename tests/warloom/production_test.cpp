@@ -78,12 +78,14 @@ TEST_F(ProductionTest, OrderedBatchIsBuiltCollectedAndHandedToTheNewNation)
     EXPECT_TRUE(world.journal.contains("Barracks.Produce(7, 2)"));
     EXPECT_FALSE(askFree(so));
     order(so, {{"iUnitType", 8}, {"iUnitNUM", 9}, {"iNewNation", 1}});  // lost, not queued
+    world.send(so.id(), "MSG_NEW_UNIT", world.newList().id());  // names no unit: nothing joins
 
     EXPECT_EQ(tickUntil(so, "ST_IDLE"), (std::vector<std::string>{"ST_PRODUCE", "ST_END_PR", "ST_IDLE"}));
     const auto made = unitsOfType(7);
     ASSERT_EQ(made.size(), 2u);
     for (int32_t gid : made)
         EXPECT_EQ(world.unit(gid)->nation, 5) << "handed over by nation only";
+    EXPECT_EQ(world.unit(members(producer)[0])->nation, 3);
     EXPECT_TRUE(world.attackForces.empty());
     EXPECT_TRUE(members(so.getPARAMS().getGROUP("gGroup").id()).empty());
     EXPECT_TRUE(unitsOfType(8).empty());
