@@ -334,6 +334,17 @@ TEST_F(Produce02Test, BindingPutsTheGuardOnGuardUnderTheOwnersMask)
     expectGuarding(true);
 }
 
+// The producer's binder does not take the group from a machine it already runs.
+TEST_F(Produce02Test, BindingLeavesTheProducersOtherMachineAlone)
+{
+    call("ACF_PatrolZone00", Args(world).group("Object", producer).array("arrNode", nodes({{0, 0}, {900, 0}})));
+    const pSMARTOBJECT patrol = machineOf(producer, "FSM_PATROL");
+    ASSERT_TRUE(patrol.Valid());
+    ASSERT_EQ(call("ACF_ProduseUnits_02", binding(0)), 1);
+    EXPECT_EQ(patrol.getOBJ_GROUP().id(), producer);
+    EXPECT_TRUE(machine().Valid());
+}
+
 // "GG_Tick" counts every call: the guard is first looked at on the 151st call after the start. The
 // start itself makes three (entering "ST_GLOBAL", leaving it, entering "ST_IDLE"), so without the
 // engine ticking the 149th update is the one.
