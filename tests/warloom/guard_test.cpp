@@ -519,6 +519,19 @@ TEST_F(MultiZoneTest, TheAmbushBeatsAnIntruderThatStaysInAWatchedNode)
     EXPECT_EQ(std::string(inner.getName()).rfind("FSM_GUARD", 0), 0u) << "a guard again once the ambush rests";
 }
 
+// An enemy at the post itself is the guard's own fight: the supervisor waits idle meanwhile.
+TEST_F(MultiZoneTest, AFightAtThePostIsLeftToTheGuard)
+{
+    const int32_t attacker = enemyAt(1000, 1100, true);
+    pSMARTOBJECT inner = GameInterface::FindSObyName(supervisor.getPARAMS().getSTR("soName").pchar());
+    ASSERT_EQ(tickUntil(inner, "ST_ATTACK", 5).back(), "ST_ATTACK");
+    for (int i = 0; i < 5 && world.unit(attacker)->alive; ++i) {
+        world.Tick();
+        EXPECT_EQ(stateOf(supervisor), "ST_IDLE");
+    }
+    EXPECT_EQ(world.unhandled, std::vector<std::string>{});
+}
+
 // Intruders come and are beaten at both nodes in turn while a second group is re-bound between guard
 // and patrol again and again: every swap releases a smart object, and none may stay behind.
 TEST_F(MultiZoneTest, ALongSceneOfSwapsKeepsTheSmartObjectsFew)

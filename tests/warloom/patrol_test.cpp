@@ -42,6 +42,9 @@ TEST_F(PatrolTest, StartsWithAWatchPointOfRadius500OnTheRoute)
         << "moved onto the leg beside the group";
     EXPECT_EQ(v.getINT("iNID"), 1);
     EXPECT_EQ(world.unitSet(group)->aiGuard, 1);
+    EXPECT_EQ(call("ACF_PatrolZone00", Args(world).group("Object", group).array("arrNode", route)), 1)
+        << "bound already";
+    EXPECT_EQ(machineOf(group, "FSM_PATROL").id(), patrol.id());
     EXPECT_EQ(call("ACF_PatrolZone00", Args(world).group("Object", world.addGroup("Empty")).array("arrNode", route)), 0);
 }
 

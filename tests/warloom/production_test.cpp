@@ -63,6 +63,9 @@ TEST_F(ProductionTest, OrderedBatchIsBuiltCollectedAndHandedToTheNewNation)
     EXPECT_EQ(so.getPARAMS().getINT("iVillageOwner"), 3);
     EXPECT_EQ(world.unit(members(producer)[0])->nationMask, 255);
     EXPECT_TRUE(askFree(so));
+    EXPECT_TRUE(world.unitSet(producer)->hasRallyPoint);
+    EXPECT_EQ((std::vector<int32_t>{world.unitSet(producer)->rallyX, world.unitSet(producer)->rallyY}),
+              (std::vector<int32_t>{200, 0}));
 
     using Order = std::vector<std::pair<const char*, int32_t>>;
     for (const Order& incomplete : {Order{{"iUnitType", 7}, {"iUnitNUM", 2}}, Order{{"iUnitNUM", 2}, {"iNewNation", 5}},
@@ -75,12 +78,14 @@ TEST_F(ProductionTest, OrderedBatchIsBuiltCollectedAndHandedToTheNewNation)
     EXPECT_TRUE(world.journal.contains("Barracks.Produce(7, 2)"));
     EXPECT_FALSE(askFree(so));
     order(so, {{"iUnitType", 8}, {"iUnitNUM", 9}, {"iNewNation", 1}});  // lost, not queued
+    world.send(so.id(), "MSG_NEW_UNIT", world.newList().id());  // names no unit: nothing joins
 
     EXPECT_EQ(tickUntil(so, "ST_IDLE"), (std::vector<std::string>{"ST_PRODUCE", "ST_END_PR", "ST_IDLE"}));
     const auto made = unitsOfType(7);
     ASSERT_EQ(made.size(), 2u);
     for (int32_t gid : made)
         EXPECT_EQ(world.unit(gid)->nation, 5) << "handed over by nation only";
+    EXPECT_EQ(world.unit(members(producer)[0])->nation, 3);
     EXPECT_TRUE(world.attackForces.empty());
     EXPECT_TRUE(members(so.getPARAMS().getGROUP("gGroup").id()).empty());
     EXPECT_TRUE(unitsOfType(8).empty());
@@ -101,6 +106,34 @@ TEST_F(ProductionTest, WithoutANewNationTheBatchGoesToTheOwnersAttackers)
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_NE(handed[0].find(", 6, true, 0, 0, 0)"), std::string::npos) << handed[0];
     EXPECT_EQ(world.unit(unitsOfType(7)[0])->nationMask, 1 << 6);
+}
+
+// Nation 0 is a nation like any other; only -1 names none, even when a script passes it.
+TEST_F(ProductionTest, OnlyMinusOneNamesNoNation)
+{
+    struct Case {
+        const char* what;
+        int32_t type, newNation, newOwner;
+        int32_t expectNation;
+        std::size_t attackForces;
+    };
+    pSMARTOBJECT so = presetMachine("FSM_PRODUCE_00", [](pParamList&) {});
+    const std::vector<Case> cases = {
+        {"nation 0 receives the batch", 7, 0, -1, 0, 0},
+        {"an explicit -1 leaves the batch to the owner's attackers", 8, -1, 6, 3, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<const char*, int32_t>> values{{"iUnitType", c.type}, {"iUnitNUM", 1}, {"iNewNation", c.newNation}};
+        if (c.newOwner != -1)
+            values.emplace_back("iNewOwnerNation", c.newOwner);
+        order(so, values);
+        ASSERT_EQ(stateOf(so), "ST_PRODUCE") << c.what;
+        tickUntil(so, "ST_IDLE");
+        const auto made = unitsOfType(c.type);
+        ASSERT_EQ(made.size(), 1u) << c.what;
+        EXPECT_EQ(world.unit(made[0])->nation, c.expectNation) << c.what;
+        EXPECT_EQ(world.attackForces.size(), c.attackForces) << c.what;
+    }
 }
 
 class VillageTest : public ProductionTest {
@@ -279,6 +312,7 @@ TEST_P(Produce02CommandTest, AnOrdinaryBatchIsHandedOnTheCommandsWay)
         << "an unpaired last entry is ignored";
     EXPECT_EQ(world.unhandled, std::vector<std::string>{});
     EXPECT_EQ(call(c.binder, binding(c.command)), 1) << "bound already";
+    EXPECT_EQ(call(c.binder, nullptr), 0) << "a call without a list";
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, Produce02CommandTest,
@@ -289,11 +323,26 @@ INSTANTIATE_TEST_SUITE_P(Commands, Produce02CommandTest,
 TEST_F(Produce02Test, BindingPutsTheGuardOnGuardUnderTheOwnersMask)
 {
     pGroup(guard).setNMASK(1);  // whatever it carried before
+    iNode(rally).setY(150);
     ASSERT_EQ(call("ACF_ProduseUnits_02", binding(0).flag("g_bGuardZone", true)), 1);
+    EXPECT_EQ((std::vector<int32_t>{world.unitSet(producer)->rallyX, world.unitSet(producer)->rallyY}),
+              (std::vector<int32_t>{200, 150}))
+        << "the rally point is copied whole";
     EXPECT_EQ(world.unit(members(producer)[0])->nationMask, 8) << "nation 3's mask alone";
     for (int32_t gid : members(guard))
         EXPECT_EQ(world.unit(gid)->nationMask, 8);
     expectGuarding(true);
+}
+
+// The producer's binder does not take the group from a machine it already runs.
+TEST_F(Produce02Test, BindingLeavesTheProducersOtherMachineAlone)
+{
+    call("ACF_PatrolZone00", Args(world).group("Object", producer).array("arrNode", nodes({{0, 0}, {900, 0}})));
+    const pSMARTOBJECT patrol = machineOf(producer, "FSM_PATROL");
+    ASSERT_TRUE(patrol.Valid());
+    ASSERT_EQ(call("ACF_ProduseUnits_02", binding(0)), 1);
+    EXPECT_EQ(patrol.getOBJ_GROUP().id(), producer);
+    EXPECT_TRUE(machine().Valid());
 }
 
 // "GG_Tick" counts every call: the guard is first looked at on the 151st call after the start. The
@@ -326,6 +375,7 @@ TEST_F(Produce02Test, AGuardShortOfUnitsGetsExactlyWhatItLacks)
     EXPECT_EQ(world.unit(members(guard)[2])->type, 9);
     EXPECT_EQ(world.journal.count("SendMSG(\"MSG_ORDER\", 500"), 0u) << "no order after a support batch";
     EXPECT_GE(world.journal.count("SendMSG(\"MSG_ORDER\", 1000"), 3u) << "the order waits while production is off";
+    EXPECT_EQ(world.unhandled, std::vector<std::string>{});
 }
 
 TEST_F(Produce02Test, AWipedOutGuardIsRefilledAndPutBackOnGuard)

@@ -97,6 +97,74 @@ TEST_F(SaboteurTest, PlanningIsRepeatedAtEveryUpdateWhileThereIsATarget)
     EXPECT_EQ(stateOf(so), "ST_ATTACK");
 }
 
+// Dropped while it waits to plan, the target is let go only when its pause of ten updates has run out.
+TEST_F(SaboteurTest, WithoutATargetItPlansAgainOnlyAfterItsPause)
+{
+    world.unitsMove = false;
+    const int32_t group = squad("Saboteur", 0, 1);
+    world.unit(world.addUnit({2, 1, 0, 200}))->attackable = false;
+    pSMARTOBJECT so = bind(group, area(60, 60));
+    world.Tick();
+    ASSERT_EQ(stateOf(so), "ST_NEWSTEP");
+    call("ACF_SABOTEUR", Args(world).group("Object", group));
+    int updates = 0;
+    for (; updates < 20 && stateOf(so) == "ST_NEWSTEP"; ++updates)
+        world.Tick();
+    EXPECT_EQ(updates, 11);
+    EXPECT_EQ(stateOf(so), "ST_GLOBAL");
+}
+
+// The first column of cells is a place like any other.
+TEST_F(SaboteurTest, AnAreaInColumnZeroIsATarget)
+{
+    world.unitsMove = false;
+    const int32_t group = squad("Saboteur", 0, 1, 2000, 672);
+    pSMARTOBJECT so = bind(group, area(0, 10));
+    world.Tick();
+    EXPECT_EQ(stateOf(so), "ST_MOVE");
+    EXPECT_TRUE(world.journal.contains("Saboteur.SendSmartly(0, 10, 5, node"));
+}
+
+// The journey ends within 500 of the area's centre; within 200 of a leg's end, with a unit idle, the
+// next leg is sent, but only once three updates have passed since the journey began.
+TEST_F(SaboteurTest, LegsFollowFrom200AndTheJourneyEndsFrom500)
+{
+    struct Case {
+        std::string name;
+        int32_t legDistance, areaDistance;
+        std::string legs;
+        bool moving;
+    };
+    world.unitsMove = false;
+    int32_t cellY = 0;
+    for (const Case& c : std::vector<Case>{{"LegAt200", 200, 2000, "...x..", true},
+                                           {"LegAt201", 201, 2000, "......", true},
+                                           {"AreaAt500", 201, 500, "", false},
+                                           {"AreaAt501", 201, 501, "", true}}) {
+        cellY += 100;
+        const int32_t y = cellY * 64 + 32;
+        const int32_t group = squad(c.name, 0, 1, 3000, y);
+        pSMARTOBJECT so = bind(group, area(100, cellY));
+        ASSERT_EQ(tickUntil(so, "ST_MOVE", 5).back(), "ST_MOVE") << c.name;
+        sim::Unit& unit = *world.unit(members(group)[0]);
+        unit.x = 100 * 64 + 32 - c.areaDistance;
+        unit.orders.clear();
+        iNode legEnd = so.getPARAMS().getNODE("l_LocalDestNode");
+        legEnd.setX(unit.x + c.legDistance);
+        legEnd.setY(y);
+        std::string legs;
+        for (std::size_t i = 0; i < c.legs.size(); ++i) {
+            world.journal.clear();
+            world.Tick();
+            legs += world.journal.contains(c.name + ".SendSmartly(") ? 'x' : '.';
+        }
+        if (c.legs.empty())
+            world.Tick();
+        EXPECT_EQ(legs, c.legs) << c.name;
+        EXPECT_EQ(stateOf(so) == "ST_MOVE", c.moving) << c.name;
+    }
+}
+
 // On the way, neither units standing idle short of the leg's end nor an enemy in reach but beyond the
 // near radius (400 and 600 for one unit) interrupt the journey, nor does a stranger's message.
 TEST_F(SaboteurTest, OnlyTheLegsEndOrANearEnemyInterruptTheJourney)
@@ -182,12 +250,17 @@ TEST_F(SaboteurTest, LeavingTheClearingForgetsTheAreaEvenWithEnemiesLeft)
     world.unitsMove = false;
     const int32_t group = squad("Saboteurs", 0, 4, 400, 400);
     const int32_t defender = world.addUnit({2, 1, 672, 672});
+    world.unitSet(group)->aiGuard = 1;
     pSMARTOBJECT so = bind(group, area(10, 10));
     ASSERT_EQ(tickUntil(so, "ST_TERMINATE", 5).back(), "ST_TERMINATE");
+    EXPECT_EQ(world.unitSet(group)->aiGuard, 0) << "the engine's guarding would pull the units back";
+    const int32_t enemies = so.getPARAMS().getGROUP("EnemyGroup").id();
+    ASSERT_EQ(members(enemies), std::vector<int32_t>{defender});
     world.unit(defender)->attackable = false;
     EXPECT_EQ(tickUntil(so, "ST_GLOBAL", 20).back(), "ST_GLOBAL");
     EXPECT_EQ(areaVar(so), -1);
     EXPECT_TRUE(world.unit(defender)->alive);
+    EXPECT_TRUE(members(enemies).empty()) << "the enemies are let go with the area";
 }
 
 TEST_F(SaboteurTest, TheFightRenewsItsAttackOrderEverySeventhUpdateAndEndsNoLongerAttacked)
@@ -195,6 +268,12 @@ TEST_F(SaboteurTest, TheFightRenewsItsAttackOrderEverySeventhUpdateAndEndsNoLong
     int32_t group = -1, enemy = -1;
     pSMARTOBJECT so = fightingBeside("Saboteur", group, enemy);
     ASSERT_EQ(stateOf(so), "ST_ATTACK");
+    EXPECT_TRUE(world.unitSet(group)->searchEnemy);
+    world.unitSet(group)->underAttack = true;
+    world.send(so.id(), "MSG_IS_FREE");
+    EXPECT_TRUE(world.unitSet(group)->searchEnemy) << "a stranger's message is no exit";
+    EXPECT_TRUE(world.unitSet(group)->underAttack);
+    world.unitSet(group)->underAttack = false;
     std::string orders;
     for (int i = 0; i < 15; ++i) {
         world.journal.clear();
@@ -242,6 +321,17 @@ TEST_F(SaboteurTest, ASecondBindRetargetsAtOnceAndKeepsTheHuntSetting)
     EXPECT_FALSE(v.getBOOL("FREE_HUNT"));
     EXPECT_EQ(call("ACF_SABOTEUR", Args(world).group("Object", group)), 1);
     EXPECT_EQ(v.getINT("AREAID"), -1) << "a bind without an area only clears the target";
+}
+
+TEST_F(SaboteurTest, BindingTakesTheGroupFromItsFormerMachine)
+{
+    const int32_t group = squad("Saboteurs", 0, 3);
+    call("ACF_PatrolZone00", Args(world).group("Object", group).array("arrNode", nodes({{0, 0}, {900, 0}})));
+    const pSMARTOBJECT patrol = machineOf(group, "FSM_PATROL");
+    ASSERT_TRUE(patrol.Valid());
+    bind(group, area(60, 10));
+    EXPECT_FALSE(patrol.getOBJ_GROUP().Valid()) << "released from the patrol";
+    EXPECT_FALSE(GameInterface::CheckObjectFSM("Saboteurs", "FSM_PATROL"));
 }
 
 TEST_F(SaboteurTest, AFreeHunterPicksTheWeakestEnemyAreaEveryTwentyOneCalls)
