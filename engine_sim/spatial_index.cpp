@@ -56,28 +56,7 @@ void SpatialIndex::move(int32_t gid, int32_t fromX, int32_t fromY, int32_t x, in
 std::vector<int32_t> SpatialIndex::near(int32_t x, int32_t y, int32_t r) const
 {
     std::vector<int32_t> found;
-    if (r < 0)
-        return found;
-    found.reserve(64);
-    const int64_t left = cellOf(int64_t{x} - r);
-    const int64_t right = cellOf(int64_t{x} + r);
-    const int64_t bottom = cellOf(int64_t{y} - r);
-    const int64_t top = cellOf(int64_t{y} + r);
-    const auto take = [&](const std::vector<int32_t>& ids) { found.insert(found.end(), ids.begin(), ids.end()); };
-    // A circle covering more cells than are on file: walk those instead.
-    if ((right - left + 1) * (top - bottom + 1) > static_cast<int64_t>(m_cells.size())) {
-        for (const auto& [cell, ids] : m_cells) {
-            const int64_t cellX = static_cast<int32_t>(cell >> 32);
-            const int64_t cellY = static_cast<int32_t>(cell & 0xffffffff);
-            if (cellX >= left && cellX <= right && cellY >= bottom && cellY <= top)
-                take(ids);
-        }
-    } else {
-        for (int64_t cellX = left; cellX <= right; ++cellX)
-            for (int64_t cellY = bottom; cellY <= top; ++cellY)
-                if (auto cell = m_cells.find(key(cellX, cellY)); cell != m_cells.end())
-                    take(cell->second);
-    }
+    visitNear(x, y, r, [&](int32_t id) { found.push_back(id); });
     std::sort(found.begin(), found.end());
     return found;
 }

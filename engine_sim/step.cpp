@@ -54,15 +54,23 @@ void World::stepUnits()
 void World::stepUnit(int32_t gid, Unit& unit)
 {
     if (unit.orders.empty()) {
-        // An idle unit strikes back at the first enemy, by id, within reach of its weapon.
-        for (int32_t other : unitsNear(unit.x, unit.y, unit.kind.range)) {
-            const Unit* enemy = this->unit(other);
-            if (enemy && enemy->nation != unit.nation && (enemy->nationMask & GameInterface::GetNationMask(unit.nation)) == 0 &&
-                targetable(enemy) && enemy->attackable &&
-                squaredDistance(unit.x, unit.y, enemy->x, enemy->y) <= reachOf(unit)) {
-                unit.orders.push_back(Order{kOrderAttack, enemy->x, enemy->y, other});
+        // An idle unit strikes back at the first enemy, by id, within reach of its weapon: the lowest id
+        // that qualifies, found without sorting the candidates.
+        const int32_t ownMask = GameInterface::GetNationMask(unit.nation);
+        const uint64_t reach = reachOf(unit);
+        int32_t first = -1;
+        refreshSpatial();
+        m_spatial.visitNear(unit.x, unit.y, unit.kind.range, [&](int32_t other) {
+            if (first >= 0 && other > first)
                 return;
-            }
+            const Unit* enemy = this->unit(other);
+            if (enemy && enemy->nation != unit.nation && (enemy->nationMask & ownMask) == 0 && targetable(enemy) &&
+                enemy->attackable && squaredDistance(unit.x, unit.y, enemy->x, enemy->y) <= reach)
+                first = other;
+        });
+        if (first >= 0) {
+            const Unit& enemy = *this->unit(first);
+            unit.orders.push_back(Order{kOrderAttack, enemy.x, enemy.y, first});
         }
         return;
     }
