@@ -105,9 +105,9 @@ void readPlace(Fields& fields, GroupSpec& group, ReaderState& state)
     if (!at->is_string()) {
         fields.point("at", group.at, state.scenario.width, state.scenario.height);
     } else if (knownName(*at, node, state.nodes, state.problems)) {
-        for (const NodeSpec& spec : state.scenario.nodes)
-            if (spec.name == node)
-                group.at = spec.at;
+        for (const NodeSpec& known : state.scenario.nodes)
+            if (known.name == node)
+                group.at = known.at;
     }
 }
 

@@ -73,14 +73,14 @@ void addUnits(const Scenario& scenario, sim::World& world, Built& built)
 
 void addArrays(const Scenario& scenario, sim::World& world, Built& built)
 {
-    for (const ArraySpec& spec : scenario.arrays) {
+    for (const ArraySpec& wanted : scenario.arrays) {
         pARRAY array = world.newArray();
-        for (const std::string& name : spec.names)
-            world.pushElement(array, spec.kind == ElementKind::Node ? sim::VarType::Node : sim::VarType::Group,
-                              spec.kind == ElementKind::Node ? built.nodes[name] : built.groups[name]);
-        for (int32_t value : spec.integers)
+        for (const std::string& name : wanted.names)
+            world.pushElement(array, wanted.kind == ElementKind::Node ? sim::VarType::Node : sim::VarType::Group,
+                              wanted.kind == ElementKind::Node ? built.nodes[name] : built.groups[name]);
+        for (int32_t value : wanted.integers)
             world.pushInt(array, value);
-        for (const DialogLineSpec& line : spec.lines) {
+        for (const DialogLineSpec& line : wanted.lines) {
             if (!line.speech.empty()) {
                 world.files.insert(line.speech);
                 if (line.length > 0)
@@ -89,7 +89,7 @@ void addArrays(const Scenario& scenario, sim::World& world, Built& built)
             world.pushElement(array, sim::VarType::Dialog,
                               world.addDialogLine({built.groups[line.speakers], line.speech, line.textLines}));
         }
-        built.arrays[spec.name] = array.id();
+        built.arrays[wanted.name] = array.id();
     }
 }
 
@@ -116,16 +116,16 @@ void addNamedObjects(const Scenario& scenario, sim::World& world, Built& built)
 
 void addMachines(const Scenario& scenario, sim::World& world, Built& built)
 {
-    for (const MachineSpec& spec : scenario.machines) {
-        const int32_t id = world.createSmartObject(spec.kind);
+    for (const MachineSpec& placed : scenario.machines) {
+        const int32_t id = world.createSmartObject(placed.kind);
         pSMARTOBJECT machine(id);
-        machine.setOBJ(spec.group.c_str());
-        machine.setName(spec.name.c_str());
+        machine.setOBJ(placed.group.c_str());
+        machine.setName(placed.name.c_str());
         pParamList params = machine.getPARAMS();
-        fillList(world, built, params, spec.params);
-        machine.setSTATE(spec.state.c_str());
+        fillList(world, built, params, placed.params);
+        machine.setSTATE(placed.state.c_str());
         world.send(id, "MSG_ENTER");  // as the engine starts a placed machine in its first state
-        built.machines[spec.name] = id;
+        built.machines[placed.name] = id;
     }
 }
 
