@@ -6,57 +6,86 @@ namespace sim {
 
 namespace {
 // About the reach of a weapon and the radius of a small node: most searches touch a handful of cells.
-constexpr int64_t kCellSize = 256;
+constexpr int kSmallestCellShift = 8;
+// Cells a grid may have for each unit filed: a world spread thin gets larger cells, not more of them.
+constexpr int64_t kCellsPerUnit = 2;
+constexpr int64_t kFewestCells = 64;
+
+std::vector<Filed>::iterator findFiled(std::vector<Filed>& units, int32_t gid)
+{
+    return std::find_if(units.begin(), units.end(), [&](const Filed& unit) { return unit.id == gid; });
+}
 }  // namespace
 
-int64_t SpatialIndex::cellOf(int64_t coordinate)
-{
-    return coordinate >= 0 ? coordinate / kCellSize : -((-coordinate + kCellSize - 1) / kCellSize);
-}
-
-SpatialIndex::Key SpatialIndex::key(int64_t cellX, int64_t cellY)
-{
-    // A circle around an int32 point with an int32 radius spans cells that fit in 32 bits each way.
-    return (static_cast<uint64_t>(cellX) << 32) | static_cast<uint32_t>(cellY);
-}
-
 // Cells keep their storage from one filing to the next: the index is filed afresh at every update.
-void SpatialIndex::clear()
+void SpatialIndex::fileAll(const std::vector<Filed>& units)
 {
-    for (auto& [cell, ids] : m_cells)
-        ids.clear();
+    for (std::vector<Filed>& cell : m_cells)
+        cell.clear();
+    m_outside.clear();
+    m_columns = m_rows = 0;
+    if (units.empty())
+        return;
+    int64_t right = m_originX = units.front().x;
+    int64_t top = m_originY = units.front().y;
+    for (const Filed& unit : units) {
+        m_originX = std::min<int64_t>(m_originX, unit.x);
+        m_originY = std::min<int64_t>(m_originY, unit.y);
+        right = std::max<int64_t>(right, unit.x);
+        top = std::max<int64_t>(top, unit.y);
+    }
+    const int64_t most = std::max(kFewestCells, kCellsPerUnit * static_cast<int64_t>(units.size()));
+    for (m_shift = kSmallestCellShift;; ++m_shift) {
+        m_columns = column(right) + 1;
+        m_rows = row(top) + 1;
+        if (m_columns * m_rows <= most)
+            break;
+    }
+    m_cells.resize(std::max(m_cells.size(), static_cast<std::size_t>(m_columns * m_rows)));
+    for (const Filed& unit : units)
+        cellAt(unit.x, unit.y).push_back(unit);
+}
+
+std::vector<Filed>& SpatialIndex::cellAt(int32_t x, int32_t y)
+{
+    const int64_t cellX = column(x);
+    const int64_t cellY = row(y);
+    if (cellX < 0 || cellX >= m_columns || cellY < 0 || cellY >= m_rows)
+        return m_outside;
+    return m_cells[static_cast<std::size_t>(cellY * m_columns + cellX)];
 }
 
 void SpatialIndex::file(int32_t gid, int32_t x, int32_t y)
 {
-    m_cells[key(cellOf(x), cellOf(y))].push_back(gid);
+    cellAt(x, y).push_back(Filed{gid, x, y});
 }
 
 void SpatialIndex::remove(int32_t gid, int32_t x, int32_t y)
 {
-    auto cell = m_cells.find(key(cellOf(x), cellOf(y)));
-    if (cell == m_cells.end())
-        return;
-    std::vector<int32_t>& ids = cell->second;
-    auto found = std::find(ids.begin(), ids.end(), gid);
-    if (found == ids.end())
-        return;
-    *found = ids.back();
-    ids.pop_back();
+    std::vector<Filed>& units = cellAt(x, y);
+    if (auto found = findFiled(units, gid); found != units.end()) {
+        *found = units.back();
+        units.pop_back();
+    }
 }
 
 void SpatialIndex::move(int32_t gid, int32_t fromX, int32_t fromY, int32_t x, int32_t y)
 {
-    if (cellOf(fromX) == cellOf(x) && cellOf(fromY) == cellOf(y))
-        return;
-    remove(gid, fromX, fromY);
-    file(gid, x, y);
+    std::vector<Filed>& from = cellAt(fromX, fromY);
+    std::vector<Filed>& to = cellAt(x, y);
+    if (&from != &to) {
+        remove(gid, fromX, fromY);
+        to.push_back(Filed{gid, x, y});
+    } else if (auto found = findFiled(from, gid); found != from.end()) {
+        found->x = x;
+        found->y = y;
+    }
 }
 
 std::vector<int32_t> SpatialIndex::near(int32_t x, int32_t y, int32_t r) const
 {
     std::vector<int32_t> found;
-    visitNear(x, y, r, [&](int32_t id) { found.push_back(id); });
+    visitNear(x, y, r, [&](const Filed& unit) { found.push_back(unit.id); });
     std::sort(found.begin(), found.end());
     return found;
 }

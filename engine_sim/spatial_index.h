@@ -1,35 +1,53 @@
 // A uniform grid over unit positions, so that a search of a circle looks only at the units filed in the
 // cells the circle touches instead of at every unit of the world.
 //
-// It files every unit whatever its state (dead, hidden, held in a container): a search hands back every
-// unit that may lie in the circle, in ascending id order, and the caller applies its own exact test, so
-// the answers and their order are those of a walk over the whole table.
+// It files every unit whatever its state (dead, hidden, held in a container), with the position it was
+// filed at: a search hands back every unit standing in the square around the circle, and the caller
+// applies its own exact test, so the answers are those of a walk over the whole table. The grid spans
+// the units filed together by `fileAll`, its cells as small as the number of units allows; a unit filed
+// or moved beyond it later waits in a list of its own that every search also looks through.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace sim {
 
+// A unit as the index holds it: its id and where it stands.
+struct Filed {
+    int32_t id;
+    int32_t x;
+    int32_t y;
+};
+
 class SpatialIndex {
 public:
-    void clear();
+    // Files these units alone, on a grid spanning them.
+    void fileAll(const std::vector<Filed>& units);
     void file(int32_t gid, int32_t x, int32_t y);
     void move(int32_t gid, int32_t fromX, int32_t fromY, int32_t x, int32_t y);
     void remove(int32_t gid, int32_t x, int32_t y);
-    // The ids filed in the cells that a circle of radius r around (x, y) touches, in ascending order;
-    // none for a negative radius, which holds no point.
+    // The ids filed in the square around a circle of radius r around (x, y), in ascending order; none for a
+    // negative radius, which holds no point.
     std::vector<int32_t> near(int32_t x, int32_t y, int32_t r) const;
-    // Visits the same ids as near() in no particular order, building nothing.
+    // Visits the same units as near() in no particular order, building nothing.
     template <class Visit>
     void visitNear(int32_t x, int32_t y, int32_t r, Visit&& visit) const;
 
 private:
-    using Key = uint64_t;
-    static int64_t cellOf(int64_t coordinate);
-    static Key key(int64_t cellX, int64_t cellY);
-    std::unordered_map<Key, std::vector<int32_t>> m_cells;
+    // A cell index along one axis, from 0; negative or past the last cell when outside the grid.
+    int64_t column(int64_t x) const { return (x - m_originX) >> m_shift; }
+    int64_t row(int64_t y) const { return (y - m_originY) >> m_shift; }
+    std::vector<Filed>& cellAt(int32_t x, int32_t y);
+
+    int64_t m_originX = 0;
+    int64_t m_originY = 0;
+    int m_shift = 0;  // cells are 2^m_shift wide
+    int64_t m_columns = 0;
+    int64_t m_rows = 0;
+    std::vector<std::vector<Filed>> m_cells;  // by row, then column
+    std::vector<Filed> m_outside;             // filed beyond the grid since it was laid out
 };
 
 template <class Visit>
@@ -37,28 +55,21 @@ void SpatialIndex::visitNear(int32_t x, int32_t y, int32_t r, Visit&& visit) con
 {
     if (r < 0)
         return;
-    const int64_t left = cellOf(int64_t{x} - r);
-    const int64_t right = cellOf(int64_t{x} + r);
-    const int64_t bottom = cellOf(int64_t{y} - r);
-    const int64_t top = cellOf(int64_t{y} + r);
-    const auto take = [&](const std::vector<int32_t>& ids) {
-        for (int32_t id : ids)
-            visit(id);
+    const int64_t left = int64_t{x} - r;
+    const int64_t right = int64_t{x} + r;
+    const int64_t bottom = int64_t{y} - r;
+    const int64_t top = int64_t{y} + r;
+    const auto take = [&](const std::vector<Filed>& units) {
+        for (const Filed& unit : units)
+            if (unit.x >= left && unit.x <= right && unit.y >= bottom && unit.y <= top)
+                visit(unit);
     };
-    // A circle covering more cells than are on file: walk those instead.
-    if ((right - left + 1) * (top - bottom + 1) > static_cast<int64_t>(m_cells.size())) {
-        for (const auto& [cell, ids] : m_cells) {
-            const int64_t cellX = static_cast<int32_t>(cell >> 32);
-            const int64_t cellY = static_cast<int32_t>(cell & 0xffffffff);
-            if (cellX >= left && cellX <= right && cellY >= bottom && cellY <= top)
-                take(ids);
-        }
-        return;
-    }
-    for (int64_t cellX = left; cellX <= right; ++cellX)
-        for (int64_t cellY = bottom; cellY <= top; ++cellY)
-            if (auto cell = m_cells.find(key(cellX, cellY)); cell != m_cells.end())
-                take(cell->second);
+    const int64_t lastColumn = std::min(column(right), m_columns - 1);
+    const int64_t lastRow = std::min(row(top), m_rows - 1);
+    for (int64_t cellY = std::max<int64_t>(row(bottom), 0); cellY <= lastRow; ++cellY)
+        for (int64_t cellX = std::max<int64_t>(column(left), 0); cellX <= lastColumn; ++cellX)
+            take(m_cells[static_cast<std::size_t>(cellY * m_columns + cellX)]);
+    take(m_outside);
 }
 
 }  // namespace sim

@@ -60,13 +60,13 @@ void World::stepUnit(int32_t gid, Unit& unit)
         const uint64_t reach = reachOf(unit);
         int32_t first = -1;
         refreshSpatial();
-        m_spatial.visitNear(unit.x, unit.y, unit.kind.range, [&](int32_t other) {
-            if (first >= 0 && other > first)
+        m_spatial.visitNear(unit.x, unit.y, unit.kind.range, [&](const Filed& other) {
+            if ((first >= 0 && other.id > first) || squaredDistance(unit.x, unit.y, other.x, other.y) > reach)
                 return;
-            const Unit* enemy = this->unit(other);
+            const Unit* enemy = this->unit(other.id);
             if (enemy && enemy->nation != unit.nation && (enemy->nationMask & ownMask) == 0 && targetable(enemy) &&
-                enemy->attackable && squaredDistance(unit.x, unit.y, enemy->x, enemy->y) <= reach)
-                first = other;
+                enemy->attackable)
+                first = other.id;
         });
         if (first >= 0) {
             const Unit& enemy = *this->unit(first);

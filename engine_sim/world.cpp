@@ -357,8 +357,9 @@ void World::refreshSpatial()
 {
     if (m_spatialFresh)
         return;
-    m_spatial.clear();
-    m_units.forEach([&](int32_t gid, const Unit& unit) { m_spatial.file(gid, unit.x, unit.y); });
+    m_filing.clear();
+    m_units.forEach([&](int32_t gid, const Unit& unit) { m_filing.push_back(Filed{gid, unit.x, unit.y}); });
+    m_spatial.fileAll(m_filing);
     m_spatialFresh = m_entryDepth > 0;
 }
 

@@ -550,6 +550,7 @@ private:
     std::map<int32_t, UnitKind> m_unitKinds;
     bool m_groupsFresh = false;
     SpatialIndex m_spatial;
+    std::vector<Filed> m_filing;  // the units as last filed, kept for its storage
     std::unordered_map<int32_t, std::vector<int32_t>> m_groupsOfUnit;
     class PluginTimer;
 

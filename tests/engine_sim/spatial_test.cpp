@@ -122,6 +122,16 @@ protected:
         const sim::Unit& unit = *world.unit(gid);
         return unit.orders.empty() || unit.orders.front().code != sim::kOrderAttack ? -1 : unit.orders.front().target;
     }
+    // Walks a unit to (x, y) and expects the watcher to strike it in the update it arrives, not before.
+    void walkInto(int32_t walker, int32_t x, int32_t y, int32_t watcher)
+    {
+        world.giveOrder(walker, {sim::kOrderMove, x, y});
+        for (int i = 0; i < 30 && (world.unit(walker)->x != x || world.unit(walker)->y != y); ++i) {
+            EXPECT_EQ(targetOf(watcher), -1);
+            world.Tick();
+        }
+        EXPECT_EQ(targetOf(watcher), walker);
+    }
     sim::World world;
 };
 
@@ -141,12 +151,7 @@ TEST_F(StrikeBackTest, SeesUnitsMovedByTheEngineInTheSameUpdateAndByOtherCodeBet
     idleAt(0, -3000);
     const int32_t walker = idleAt(1, 1000);
     const int32_t watcher = idleAt(0, -100);
-    world.giveOrder(walker, {sim::kOrderMove, -20, 0});
-    for (int i = 0; i < 30 && world.unit(walker)->x != -20; ++i) {
-        EXPECT_EQ(targetOf(watcher), -1);
-        world.Tick();
-    }
-    EXPECT_EQ(targetOf(watcher), walker);
+    walkInto(walker, -20, 0, watcher);
 
     const int32_t idle = idleAt(0, 5000);
     const int32_t dropped = idleAt(1, 9000);
@@ -155,6 +160,16 @@ TEST_F(StrikeBackTest, SeesUnitsMovedByTheEngineInTheSameUpdateAndByOtherCodeBet
     world.unit(dropped)->x = 5050;  // set by a script or a test, not by the engine's walk
     world.Tick();
     EXPECT_EQ(targetOf(idle), dropped);
+}
+
+TEST_F(StrikeBackTest, SeesAUnitThatStepsOutOfTheStretchOfTheWorldFiledWhenTheUpdateBegan)
+{
+    // A bystander's search files every unit before the walker's one step, on the watcher's west side, takes
+    // it south of all of them.
+    idleAt(0, 500);
+    const int32_t walker = world.addUnit({1, 1, -92, 32});
+    const int32_t watcher = idleAt(0, 0);
+    walkInto(walker, -50, -10, watcher);
 }
 
 TEST_F(StrikeBackTest, AKillDuringAnUpdateLeavesEveryGroupThatHeldTheVictim)
