@@ -1,0 +1,82 @@
+// Engine services as a plug-in sees them, at the edges its own tests do not reach: empty and missing
+// objects, counts that start from a non-empty group, and units that already have orders.
+#include <cstdint>
+
+#include <gtest/gtest.h>
+
+#include "engine_sim/world.h"
+
+namespace {
+
+TEST(AreaPowerTest, OnlyAGroupWithUnitsGetsItsAreasAndATotalHasNoEntryPastItsEnd)
+{
+    sim::World world;
+    world.addArea({1, 1, 0, 0, 0});
+    world.addArea({5, 5, 0, 0, 1});
+    pGroup empty(world.addGroup("Empty"));
+    pGroup filled(world.addGroup("Filled", {world.addUnit({1, 0, 0, 0})}));
+
+    wl_CAreaListPowerData never;
+    EXPECT_EQ(never.getWeakestAST_AID(), -1);
+    EXPECT_EQ(never.getUnitsDefencePOWER(), 0);
+    wl_CAreaListPowerData data;
+    EXPECT_FALSE(data.create(empty));
+    EXPECT_EQ(data.getWeakestAST_AID(), -1);
+    EXPECT_TRUE(data.create(filled));
+    EXPECT_GE(data.getWeakestAST_AID(), 0);
+
+    wl_CTotalALPD total;
+    ASSERT_TRUE(total.create(0, 0, 0));
+    ASSERT_EQ(total.getN(), 2);
+    for (int32_t index : {0, 1})
+        EXPECT_NE(total.getALPD(index), nullptr) << index;
+    for (int32_t index : {-1, 2, 3})
+        EXPECT_EQ(total.getALPD(index), nullptr) << index;
+}
+
+TEST(MessageSenderTest, TheSendersNationIsThatOfItsGroupsFirstUnitOrNoneWithoutOne)
+{
+    sim::World world;
+    world.addGroup("Raiders", {world.addUnit({1, 3, 0, 0}), world.addUnit({1, 5, 0, 0})});
+    pSMARTOBJECT sender(world.createSmartObject("SENDER"));
+    EXPECT_EQ(GameInterface::GetMsgSenderNation(sender), -1) << "no group yet";
+    ASSERT_TRUE(sender.setOBJ("Raiders"));
+    EXPECT_EQ(GameInterface::GetMsgSenderNation(sender), 3);
+    pSMARTOBJECT nobody;
+    EXPECT_EQ(GameInterface::GetMsgSenderNation(nobody), -1);
+}
+
+TEST(SelectionTest, AddingTheSelectionCountsOnlyTheLivingUnitsTheGroupGained)
+{
+    sim::World world;
+    const int32_t held = world.addUnit({1, 2, 0, 0});
+    const int32_t fresh = world.addUnit({1, 2, 0, 0});
+    const int32_t fallen = world.addUnit({1, 2, 0, 0});
+    world.killUnit(fallen);
+    pGroup group(world.addGroup("Guard", {world.addUnit({1, 2, 0, 0}), held}));
+    world.unitSet(world.selection(2, false))->units = {held, fresh, fallen};
+    EXPECT_EQ(group.AddSelectedUnits(2), 1);
+    EXPECT_EQ(world.unitSet(group.id())->units.size(), 3u);
+}
+
+TEST(EngineTargetsTest, OnlyTheAllOutKindRetargetsUnitsThatHaveOrders)
+{
+    struct Case {
+        int32_t kind;
+        bool busyRetargeted;
+    };
+    for (const Case& c : {Case{3, false}, Case{15, true}}) {
+        SCOPED_TRACE(c.kind);
+        sim::World world;
+        const int32_t idle = world.addUnit({1, 0, 0, 0});
+        const int32_t busy = world.addUnit({1, 0, 0, 100});
+        world.giveOrder(busy, {sim::kOrderMove, 0, 5000});
+        const int32_t enemy = world.addUnit({1, 1, 200, 0});
+        pGroup group(world.addGroup("Squad", {idle, busy}));
+        group.AttackUseIDS(c.kind, false, 0);
+        EXPECT_EQ(world.unit(idle)->orders.front().target, enemy);
+        EXPECT_EQ(world.unit(busy)->orders.front().code, c.busyRetargeted ? sim::kOrderAttack : sim::kOrderMove);
+    }
+}
+
+}  // namespace
