@@ -2,6 +2,7 @@
 // in the same order, however the units got where they stand.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,22 +23,9 @@ std::vector<int32_t> walkAll(const sim::World& world, int32_t x, int32_t y, int3
     return found;
 }
 
-TEST(SpatialSearchTest, ZonesCollectWhatAWalkOverEveryUnitFinds)
+// Collects each circle as a zone and expects exactly what a walk over every unit finds, in its order.
+void expectZonesLikeAWalk(const sim::World& world)
 {
-    sim::World world;
-    // Units on and beside cell borders, on both sides of the origin, far out, dead and held.
-    uint32_t seed = 12345;
-    for (int32_t i = 0; i < 400; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        const int32_t x = static_cast<int32_t>(seed % 4001u) - 2000;
-        const int32_t y = static_cast<int32_t>((seed >> 12) % 4001u) - 2000;
-        world.addUnit({1, static_cast<int32_t>(i % 3), x, y});
-    }
-    for (int32_t edge : {-513, -512, -257, -256, -1, 0, 255, 256, 511, 512})
-        world.addUnit({1, 0, edge, -edge});
-    world.addUnit({1, 0, 2000000000, -2000000000});
-    world.killUnit(7);
-    world.putInside(9, 10);
     struct Circle {
         int32_t x, y, r;
     };
@@ -47,6 +35,27 @@ TEST(SpatialSearchTest, ZonesCollectWhatAWalkOverEveryUnitFinds)
         RoundZone(c.x, c.y, c.r).CollectUnits(list, 0);
         EXPECT_EQ(world.unitSet(list.id())->units, walkAll(world, c.x, c.y, c.r)) << c.x << " " << c.y << " " << c.r;
     }
+}
+
+TEST(SpatialSearchTest, ZonesCollectWhatAWalkOverEveryUnitFinds)
+{
+    sim::World world;
+    expectZonesLikeAWalk(world);  // no unit at all
+    // Units on and beside cell borders, on both sides of the origin, dead and held; then one far out.
+    uint32_t seed = 12345;
+    for (int32_t i = 0; i < 400; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int32_t x = static_cast<int32_t>(seed % 4001u) - 2000;
+        const int32_t y = static_cast<int32_t>((seed >> 12) % 4001u) - 2000;
+        world.addUnit({1, static_cast<int32_t>(i % 3), x, y});
+    }
+    for (int32_t edge : {-513, -512, -257, -256, -1, 0, 255, 256, 511, 512})
+        world.addUnit({1, 0, edge, -edge});
+    world.killUnit(7);
+    world.putInside(9, 10);
+    expectZonesLikeAWalk(world);
+    world.addUnit({1, 0, 2000000000, -2000000000});
+    expectZonesLikeAWalk(world);
 }
 
 // The target a walk over the target group in its order picks for an attacker: the nearest living unit, of
@@ -122,16 +131,6 @@ protected:
         const sim::Unit& unit = *world.unit(gid);
         return unit.orders.empty() || unit.orders.front().code != sim::kOrderAttack ? -1 : unit.orders.front().target;
     }
-    // Walks a unit to (x, y) and expects the watcher to strike it in the update it arrives, not before.
-    void walkInto(int32_t walker, int32_t x, int32_t y, int32_t watcher)
-    {
-        world.giveOrder(walker, {sim::kOrderMove, x, y});
-        for (int i = 0; i < 30 && (world.unit(walker)->x != x || world.unit(walker)->y != y); ++i) {
-            EXPECT_EQ(targetOf(watcher), -1);
-            world.Tick();
-        }
-        EXPECT_EQ(targetOf(watcher), walker);
-    }
     sim::World world;
 };
 
@@ -151,7 +150,12 @@ TEST_F(StrikeBackTest, SeesUnitsMovedByTheEngineInTheSameUpdateAndByOtherCodeBet
     idleAt(0, -3000);
     const int32_t walker = idleAt(1, 1000);
     const int32_t watcher = idleAt(0, -100);
-    walkInto(walker, -20, 0, watcher);
+    world.giveOrder(walker, {sim::kOrderMove, -20, 0});
+    for (int i = 0; i < 30 && world.unit(walker)->x != -20; ++i) {
+        EXPECT_EQ(targetOf(watcher), -1);
+        world.Tick();
+    }
+    EXPECT_EQ(targetOf(watcher), walker);
 
     const int32_t idle = idleAt(0, 5000);
     const int32_t dropped = idleAt(1, 9000);
@@ -162,14 +166,86 @@ TEST_F(StrikeBackTest, SeesUnitsMovedByTheEngineInTheSameUpdateAndByOtherCodeBet
     EXPECT_EQ(targetOf(idle), dropped);
 }
 
-TEST_F(StrikeBackTest, SeesAUnitThatStepsOutOfTheStretchOfTheWorldFiledWhenTheUpdateBegan)
+TEST_F(StrikeBackTest, SeesUnitsThatStepOutOfTheStretchOfTheWorldFiledWhenTheUpdateBegan)
 {
-    // A bystander's search files every unit before the walker's one step, on the watcher's west side, takes
-    // it south of all of them.
+    // A bystander's search files every unit before the walkers' one step each takes them past all of
+    // them: one south of every unit, one north past the last row of cells.
     idleAt(0, 500);
-    const int32_t walker = world.addUnit({1, 1, -92, 32});
+    const int32_t south = world.addUnit({1, 1, -92, 32});
+    const int32_t north = world.addUnit({1, 1, 9908, 218});
+    const int32_t southWatcher = idleAt(0, 0);
+    const int32_t northWatcher = world.addUnit({1, 0, 10000, 200});
+    world.giveOrder(south, {sim::kOrderMove, -50, -10});
+    world.giveOrder(north, {sim::kOrderMove, 9950, 260});
+    world.Tick();
+    ASSERT_EQ(world.unit(south)->y, -10);
+    ASSERT_EQ(world.unit(north)->y, 260);
+    EXPECT_EQ(targetOf(southWatcher), south);
+    EXPECT_EQ(targetOf(northWatcher), north);
+}
+
+TEST_F(StrikeBackTest, AUnitThatCrossesTheMapInOneStepIsSeenWhereItArrivedAndNotWhereItLeft)
+{
+    constexpr int32_t kFast = 7;
+    world.setUnitKind(kFast, {2000, sim::kWeaponRange, sim::kBlow});
+    idleAt(0, 3000);  // its search files every unit before the walker's step
+    const int32_t walker = world.addUnit({kFast, 1, 0, 0});
+    const int32_t nearArrival = idleAt(0, 2050);
+    const int32_t nearDeparture = idleAt(0, 50);
+    world.giveOrder(walker, {sim::kOrderMove, 2000, 0});
+    world.Tick();
+    ASSERT_EQ(world.unit(walker)->x, 2000);
+    EXPECT_EQ(targetOf(nearArrival), walker);
+    EXPECT_EQ(targetOf(nearDeparture), -1);
+}
+
+TEST_F(StrikeBackTest, AUnitMovedByOtherCodeBetweenUpdatesIsNotStruckWhereItStood)
+{
+    // Both enemies stand out of reach of strikes (one in the grid, one stepped out of it) when the
+    // watcher looks; before the next update other code carries them far off and makes them targets.
+    idleAt(0, 500);
+    const int32_t stepper = world.addUnit({1, 1, -92, 32});
     const int32_t watcher = idleAt(0, 0);
-    walkInto(walker, -50, -10, watcher);
+    const int32_t stander = world.addUnit({1, 1, 60, 0});
+    world.giveOrder(stepper, {sim::kOrderMove, -50, -10});
+    world.giveOrder(stander, {sim::kOrderMarkTime, 0, 0, -1, -1, 100});
+    for (int32_t gid : {stepper, stander})
+        world.unit(gid)->attackable = false;
+    world.Tick();
+    ASSERT_EQ(targetOf(watcher), -1);
+    for (int32_t gid : {stepper, stander}) {
+        world.unit(gid)->x += 5000;
+        world.unit(gid)->attackable = true;
+    }
+    world.Tick();
+    EXPECT_EQ(targetOf(watcher), -1);
+}
+
+// Runs code inside one call into the plug-in, as a state machine's would run.
+std::function<void()> g_inCall;
+int32_t runInCall(pSMARTOBJECT&, _str&, pMSG&)
+{
+    g_inCall();
+    return 1;
+}
+
+TEST(SpatialSearchTest, SearchesInACallSeeUnitsMadeAndErasedEarlierInIt)
+{
+    sim::World world;
+    pGroup squad(world.addGroup("Squad", {world.addUnit({1, 0, 0, 0})}));
+    const std::vector<int32_t> enemies = {world.addUnit({1, 1, 10, 0}), world.addUnit({1, 1, 20, 0}),
+                                          world.addUnit({1, 1, 30, 0})};
+    std::vector<int32_t> counts;
+    g_inCall = [&] {
+        counts.push_back(squad.getEnemyAround_UN(100));
+        pUnit(enemies[1]).Erase();
+        counts.push_back(squad.getEnemyAround_UN(100));
+        world.createUnits(2, 40, 0, 0, 1, 1);
+        counts.push_back(squad.getEnemyAround_UN(100));
+    };
+    world.bindKind("IN_CALL", runInCall);
+    world.send(world.createSmartObject("IN_CALL"), "MSG_RUN");
+    EXPECT_EQ(counts, (std::vector<int32_t>{3, 2, 4}));
 }
 
 TEST_F(StrikeBackTest, AKillDuringAnUpdateLeavesEveryGroupThatHeldTheVictim)
