@@ -59,27 +59,28 @@ struct Order {
     int32_t time = 0;     // updates left of marking time
 };
 
+// The fields every update reads come first, so that a walk over the units touches one cache line of each.
 struct Unit {
-    int32_t type = 0;
-    uint8_t nation = 0;
-    int32_t nationMask = 0;
     int32_t x = 0;
     int32_t y = 0;
-    int32_t dir = 0;
     int32_t hp = 100;
+    int32_t nationMask = 0;
+    int32_t container = -1;  // the unit holding this one
+    int32_t type = 0;
+    UnitKind kind;  // its type's figures
+    uint8_t nation = 0;
     bool alive = true;
     bool attackable = true;  // false: out of reach of attackers (on a cliff, over water)
+    bool hidden = false;
+    std::vector<Order> orders;
+    int32_t dir = 0;
     bool hero = false;
     int32_t heroLevel = 0;
     int32_t experience = 0;
     bool collectsExperience = true;
-    std::vector<Order> orders;
-    bool hidden = false;
-    int32_t container = -1;       // the unit holding this one
     std::vector<int32_t> inside;  // the units this one holds
     std::set<int32_t> abilities;  // ability kinds carried
     std::map<std::string, int32_t> abilityStates;
-    UnitKind kind;  // its type's figures
 };
 
 // A group or a unit list: an ordered set of unit ids.
