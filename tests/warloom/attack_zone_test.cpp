@@ -228,17 +228,27 @@ TEST_F(AttackZoneTest, UnitsStandingCloseTogetherShareOneRouteSearch)
 // A unit counts as arrived within 300 of the node, or within the node's radius when that is larger.
 TEST_F(AttackZoneTest, TheDestinationsRadiusWidensWhatCountsAsArrived)
 {
-    for (const int32_t radius : {100, 500}) {
-        const std::string name = "R" + std::to_string(radius);
-        const int32_t target = world.addNode(3000, 0, radius);
-        call("ACF_AttackZone00", Args(world).group("Object", unitsAt({{3400, 0}}, name)).node("destNode", target));
+    struct Case {
+        const char* name;
+        int32_t radius;
+        int32_t away;
+        bool sent;
+    };
+    const std::vector<Case> cases = {
+        {"R100", 100, 400, true}, {"R500", 500, 400, false}, {"At300", 100, 300, false}, {"At301", 100, 301, true}};
+    int32_t arrived = 0;
+    for (const Case& c : cases) {
+        const int32_t target = world.addNode(3000, 0, c.radius);
+        const int32_t wave = unitsAt({{3000 + c.away, 0}}, c.name);
+        call("ACF_AttackZone00", Args(world).group("Object", wave).node("destNode", target));
+        arrived += c.sent ? 0 : 1;
     }
-    world.random.queue({1});
+    world.random.queue({1, 1});
     world.journal.clear();
     world.Tick();
-    EXPECT_EQ(world.journal.count("R100.SendID("), 1u);
-    EXPECT_EQ(world.journal.count("R500.SendID("), 0u) << "400 from a node of radius 500 is there";
-    EXPECT_EQ(world.journal.count("random(300)"), 1u);
+    for (const Case& c : cases)
+        EXPECT_EQ(world.journal.count(std::string(c.name) + ".SendID("), c.sent ? 1u : 0u) << c.name;
+    EXPECT_EQ(world.journal.count("random(300)"), static_cast<std::size_t>(arrived)) << "each arrived unit draws";
 }
 
 TEST_F(AttackZoneTest, ABadRouteReordersEveryUpdateWithoutAttackOrders)

@@ -241,6 +241,8 @@ TEST_F(GuardBackTest, OnTheWayBackTheFightResumesWithinASingleExtraRadius)
         {"attacked, enemy beyond R + iAddR", {{1200, true}}, true, false, "ST_BACK"},
         {"not attacked, enemy within R + iAddR", {{900, true}}, false, false, "ST_BACK"},
         {"enemy in the post", {{300, true}}, false, false, "ST_ATTACK"},
+        {"enemy on the post's edge", {{500, true}}, false, false, "ST_ATTACK"},
+        {"not attacked, enemy just beyond the post", {{501, true}}, false, false, "ST_BACK"},
         {"enemy in the post out of reach, one beyond R + iAddR", {{300, false}, {1200, true}}, false, false, "ST_BACK"},
         {"attacked, spared within R + iAddR, enemy beyond", {{900, true, 2}, {1200, true}}, true, false, "ST_BACK"},
         {"ward attacked, enemy within R + 2 iAddR", {{1200, true}}, false, true, "ST_ATTACK"},
