@@ -547,8 +547,8 @@ private:
     int64_t m_pluginNanoseconds = 0;
     int32_t m_entryDepth = 0;
     uint64_t m_entries = 0;  // outermost entries so far
-    bool m_spatialFresh = false;
     std::map<int32_t, UnitKind> m_unitKinds;
+    bool m_spatialFresh = false;
     bool m_groupsFresh = false;
     SpatialIndex m_spatial;
     std::vector<Filed> m_filing;  // the units as last filed, kept for its storage

@@ -14,13 +14,14 @@ std::string timeText(int32_t time)
     return std::to_string(time);
 }
 
-// A time of the run: a whole number of updates, within the run, and not before the entry above it.
-bool readTime(Fields& fields, int32_t& out, int32_t previous, const ReaderState& state)
+// A time of the run: a whole number of updates, within the run, and not before the entry above it
+// (`previous`, which moves on to it).
+void readTime(Fields& fields, int32_t& out, int32_t& previous, const ReaderState& state)
 {
     const toml::node* at = fields.node("at", true);
     int32_t time = 0;
     if (!at || !integerIn(*at, time, INT32_MIN, INT32_MAX, "'at'", fields.problems()))
-        return false;
+        return;
     std::string mistake;
     if (time < 0)
         mistake = "time " + timeText(time) + " is in the past: the run starts at 0";
@@ -32,10 +33,9 @@ bool readTime(Fields& fields, int32_t& out, int32_t previous, const ReaderState&
         mistake = "time " + timeText(time) + " is after the end of the run (" + timeText(state.scenario.until) + ")";
     if (!mistake.empty()) {
         fields.fail("at", mistake);
-        return false;
+        return;
     }
-    out = time;
-    return true;
+    out = previous = time;
 }
 
 void readStop(const toml::table& table, ReaderState& state)
@@ -99,8 +99,7 @@ void readCalls(Fields& top, ReaderState& state)
     int32_t previous = 0;
     forEachTable(top.array("calls"), state.problems, "call", [&](Fields& fields) {
         CallSpec call;
-        if (readTime(fields, call.at, previous, state))
-            previous = call.at;
+        readTime(fields, call.at, previous, state);
         const sim::DeclaredFunction* declared = nullptr;
         if (fields.text("function", call.function, true)) {
             const auto found = state.functions.find(call.function);
@@ -178,8 +177,7 @@ void readEvents(Fields& top, ReaderState& state)
     int32_t previous = 0;
     forEachTable(top.array("events"), state.problems, "event", [&](Fields& fields) {
         WorldEventSpec event;
-        if (readTime(fields, event.at, previous, state))
-            previous = event.at;
+        readTime(fields, event.at, previous, state);
         if (readAction(fields, event, state))
             readActionDetails(fields, event, state);
         state.scenario.events.push_back(event);
