@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "common/int_range.h"
+#include "engine_sim/nearest_index.h"
 #include "engine_sim/world.h"
 
 namespace {
@@ -119,6 +120,43 @@ TEST(AttackNearestTest, EveryAttackerTakesTheTargetAWalkOverTheTargetsPicks)
                 EXPECT_EQ(expected < 0 ? -1 : order.target, expected) << "span " << span << " trial " << trial;
                 EXPECT_EQ(attacker.orders.size(), 1u);
             }
+        }
+    }
+}
+
+// The index on its own, over many small crowded sets: a few spots holding several points each, with the
+// ranks shuffled, so that most answers are ties that only the ranks decide.
+TEST(NearestIndexTest, FindsWhatAWalkFindsAmongCrowdedTies)
+{
+    uint32_t seed = 4242;
+    const auto next = [&](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int32_t>((seed >> 8) % range);
+    };
+    for (int trial = 0; trial < 3000; ++trial) {
+        const uint32_t span = 1 + static_cast<uint32_t>(next(4));
+        std::vector<int32_t> ranks(1 + static_cast<std::size_t>(next(12)));
+        for (std::size_t i = 0; i < ranks.size(); ++i)
+            ranks[i] = static_cast<int32_t>(i);
+        for (std::size_t i = ranks.size() - 1; i > 0; --i)
+            std::swap(ranks[i], ranks[static_cast<std::size_t>(next(static_cast<uint32_t>(i) + 1))]);
+        std::vector<sim::NearestIndex::Point> points;
+        for (int32_t rank : ranks)
+            points.push_back({next(span), next(span), rank});
+        const sim::NearestIndex index(points);
+        for (int query = 0; query < 10; ++query) {
+            const int32_t x = next(span + 2) - 1;
+            const int32_t y = next(span + 2) - 1;
+            int32_t expected = -1;
+            uint64_t nearest = 0;
+            for (const auto& point : points) {
+                const uint64_t distance = int_range::squaredDistance(x, y, point.x, point.y);
+                if (expected < 0 || distance < nearest || (distance == nearest && point.rank < expected)) {
+                    expected = point.rank;
+                    nearest = distance;
+                }
+            }
+            ASSERT_EQ(index.nearest(x, y), expected) << "trial " << trial << " (" << x << ", " << y << ")";
         }
     }
 }
