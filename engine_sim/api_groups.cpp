@@ -552,17 +552,27 @@ void pGroup::AttackUseIDS(int32_t kind, bool useRoute, int32_t maxDistance)
 
 namespace {
 
-// Moves the first `count` members (all for a negative count) that pass the test into another group.
+// The count that asks for every unit.
+constexpr int32_t kAllUnits = -1;
+
+// Moves the first `count` members (all for kAllUnits) that pass the test into another group. A count
+// below -1 means nothing the engine promises: refused.
 template <class Test>
-void moveMembers(int32_t from, int32_t to, int32_t count, Test test)
+void moveMembers(const char* operation, int32_t from, int32_t to, int32_t count, Test test)
 {
+    if (count < kAllUnits) {
+        if (world())
+            world()->refuse(describe(pGroup(from)) + "." + operation + "(" + describe(pGroup(to)) + ", " +
+                            describe(count) + "): a count below -1");
+        return;
+    }
     UnitSet* source = groupOf(from);
     UnitSet* destination = groupOf(to);
     if (!source || !destination || source == destination)
         return;
     std::vector<int32_t> moving;
     for (int32_t gid : source->units)
-        if ((count < 0 || static_cast<int32_t>(moving.size()) < count) && test(*unitOf(gid)))
+        if ((count == kAllUnits || static_cast<int32_t>(moving.size()) < count) && test(*unitOf(gid)))
             moving.push_back(gid);
     for (int32_t gid : moving) {
         auto at = std::find(source->units.begin(), source->units.end(), gid);
@@ -650,13 +660,14 @@ void pGroup::setNation(int32_t nation)
 void pGroup::RemNUnitsToGroup(pGroup& destination, int32_t count)
 {
     record(on(*this, "RemNUnitsToGroup"), destination, count);
-    moveMembers(m_id, destination.id(), count, [](const Unit&) { return true; });
+    moveMembers("RemNUnitsToGroup", m_id, destination.id(), count, [](const Unit&) { return true; });
 }
 
 void pGroup::RemNReadyUnitsToGroup(pGroup& destination, int32_t count)
 {
     record(on(*this, "RemNReadyUnitsToGroup"), destination, count);
-    moveMembers(m_id, destination.id(), count, [](const Unit& unit) { return unit.orders.empty(); });
+    moveMembers("RemNReadyUnitsToGroup", m_id, destination.id(), count,
+                [](const Unit& unit) { return unit.orders.empty(); });
 }
 
 void pGroup::FillTN_array(pARRAY& pairs)

@@ -21,10 +21,19 @@ int32_t objectOf(int32_t list, const char* name, sim::VarType type)
     return found ? found->number : -1;
 }
 
-// Creates (or starts afresh) a variable; nullptr when the list is gone.
-sim::Variable* create(int32_t list, const char* name, sim::VarType type)
+std::string describeList(int32_t list) { return sim::describe(sim::Numbered{"params", list}); }
+
+// Creates a variable; nullptr when the list is gone, or when it holds the name already: the engine
+// promises a new variable, not what a second one of the same name would do, so that add is refused.
+sim::Variable* create(int32_t list, const char* name, sim::VarType type, const char* operation)
 {
-    return world() ? world()->variable(world()->addVariable(list, name, type)) : nullptr;
+    if (!world())
+        return nullptr;
+    if (world()->findVariable(list, name) >= 0) {
+        world()->refuse(describeList(list) + "." + operation + "(" + sim::describe(name) + "): held already");
+        return nullptr;
+    }
+    return world()->variable(world()->addVariable(list, name, type));
 }
 
 // The list's own variable of that name (not following links), or nullptr.
@@ -121,25 +130,25 @@ void* pParamList::getVOID(const char* name)
 
 int32_t& pParamList::addINT(const char* name)
 {
-    sim::Variable* created = create(m_id, name, sim::VarType::Int);
+    sim::Variable* created = create(m_id, name, sim::VarType::Int, "addINT");
     return created ? created->number : getINT(nullptr);
 }
 
 bool& pParamList::addBOOL(const char* name)
 {
-    sim::Variable* created = create(m_id, name, sim::VarType::Bool);
+    sim::Variable* created = create(m_id, name, sim::VarType::Bool, "addBOOL");
     return created ? created->flag : getBOOL(nullptr);
 }
 
 _str& pParamList::addSTR(const char* name)
 {
-    sim::Variable* created = create(m_id, name, sim::VarType::Str);
+    sim::Variable* created = create(m_id, name, sim::VarType::Str, "addSTR");
     return created ? created->text : getSTR(nullptr);
 }
 
 iNode pParamList::addNODE(const char* name)
 {
-    sim::Variable* created = create(m_id, name, sim::VarType::Node);
+    sim::Variable* created = create(m_id, name, sim::VarType::Node, "addNODE");
     if (!created)
         return iNode();
     created->number = world()->addNode(0, 0, 0);
@@ -148,7 +157,7 @@ iNode pParamList::addNODE(const char* name)
 
 pGroup pParamList::addGROUP(const char* name)
 {
-    sim::Variable* created = create(m_id, name, sim::VarType::Group);
+    sim::Variable* created = create(m_id, name, sim::VarType::Group, "addGROUP");
     if (!created)
         return pGroup();
     created->number = world()->createUnitSet(true, "", false);
@@ -157,7 +166,7 @@ pGroup pParamList::addGROUP(const char* name)
 
 pARRAY pParamList::addARRAY(const char* name)
 {
-    sim::Variable* created = create(m_id, name, sim::VarType::Array);
+    sim::Variable* created = create(m_id, name, sim::VarType::Array, "addARRAY");
     if (!created)
         return pARRAY();
     created->number = world()->createArray();
@@ -187,6 +196,7 @@ void pParamList::setREF(const char* name, void* variable)
 
 void pParamList::CLEAR()
 {
+    record(sim::on(sim::Numbered{"params", m_id}, "CLEAR"));
     if (world())
         world()->clearList(m_id);
 }

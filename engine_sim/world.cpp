@@ -31,6 +31,12 @@ World* World::current()
     return g_current;
 }
 
+void World::refuse(std::string call)
+{
+    journal.add("unexpected: " + call);
+    unexpected.push_back(std::move(call));
+}
+
 // --- Building the world.
 
 int32_t World::addUnit(const UnitSpec& wanted)

@@ -296,6 +296,10 @@ public:
     Random random;
     // Every delivery a state machine answered with anything but 1: "kind state message -> answer".
     std::vector<std::string> unhandled;
+    // Every call the engine refused because the engine API does not promise it (a count below -1, a
+    // variable added twice to one list), as journal text; the call changed nothing.
+    std::vector<std::string> unexpected;
+    void refuse(std::string call);
 
     // --- Building the world (engine side; not journaled).
     int32_t addUnit(const UnitSpec& wanted);

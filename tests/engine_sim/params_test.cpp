@@ -1,4 +1,7 @@
 // Parameter lists of the simulated engine: typed variables, bindings, live links and clearing.
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine_sim/world.h"
@@ -81,17 +84,38 @@ TEST_F(ParamListTest, BindingToAnUnknownAddressOrToItselfIsIgnored)
     EXPECT_TRUE(machine.IsLocal("wait"));
 }
 
-TEST_F(ParamListTest, AddingAnExistingNameStartsItAfreshInPlace)
+// A second add of a name is no promise of the engine's: refused, recorded, and nothing in the list or
+// beside it changes.
+TEST_F(ParamListTest, AddingANameTheListHoldsIsRefusedAndChangesNothing)
 {
     script.addINT("a") = 1;
     script.addINT("b") = 2;
     script.addINT("a") = 3;
+    EXPECT_FALSE(script.addNODE("b").Valid()) << "whatever the type";
     pARRAY array = world.newArray();
     world.pushInt(array, 4);
     world.pushInt(array, 5);
-    EXPECT_EQ(script.getINT("a"), 3);
+    EXPECT_EQ(script.getINT("a"), 1);
+    EXPECT_EQ(script.getINT("b"), 2);
     EXPECT_EQ(array.getSIZE(), 2);
     EXPECT_EQ(array.getINT(1), 5);
+    const std::string list = "params " + std::to_string(script.id());
+    EXPECT_EQ(world.unexpected, (std::vector<std::string>{list + ".addINT(\"a\"): held already",
+                                                         list + ".addNODE(\"b\"): held already"}));
+}
+
+TEST_F(ParamListTest, ClearingEmptiesTheListAndIsJournaled)
+{
+    world.journal.setEnabled(true);
+    script.addINT("a") = 1;
+    script.addGROUP("g");
+    script.CLEAR();
+    EXPECT_FALSE(script.check("a"));
+    EXPECT_FALSE(script.check("g"));
+    script.addINT("a") = 2;
+    EXPECT_EQ(script.getINT("a"), 2) << "a cleared name can be added again";
+    EXPECT_EQ(world.journal.entries(), std::vector<std::string>{"params " + std::to_string(script.id()) + ".CLEAR()"});
+    EXPECT_EQ(world.unexpected, std::vector<std::string>{});
 }
 
 TEST_F(ParamListTest, TemporaryListsAndHandlesWithoutAWorldAreHarmless)

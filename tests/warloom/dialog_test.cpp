@@ -1,4 +1,5 @@
 // Conversations through their binder's declared name and a ticking engine.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,9 @@ protected:
     }
     int32_t startWith(int32_t object, const pARRAY& array, const char* done = "done", bool pause = false)
     {
-        script.addBOOL(done) = false;
+        if (!script.check(done))
+            script.addBOOL(done);
+        script.getBOOL(done) = false;
         Args args = Args(world).group("Object", object).array("DialogArr", array).flag("PauseGame", pause);
         args->addBOOL("bDone");
         args->setREF("bDone", script.getVOID(done));
@@ -163,6 +166,36 @@ TEST_F(DialogTest, AConversationWithoutSpeakersToAttachIsRefused)
     }
     EXPECT_EQ(start(twoLines), 1) << "the conversation machine still serves the next one";
     EXPECT_EQ(stateOf(conversation()), "ST_NEW_MSG");
+}
+
+// A refused call ends the running conversation as a new one would, and leaves the machine free for
+// the next: never busy with nothing to show.
+TEST_F(DialogTest, ARefusedConversationEndsTheRunningOneAndLeavesTheMachineFree)
+{
+    const pARRAY threeLines = lines({{1, ""}, {1, ""}, {1, ""}});
+    const int32_t nobody = world.addGroup("Nobody");
+    const auto withoutLines = [&] {
+        script.addBOOL("late") = false;
+        return call("ACF_CloudDialog", Args(world).group("Object", speakers));
+    };
+    const auto withoutSpeakers = [&] { return startWith(nobody, threeLines, "late"); };
+    for (const auto& refused : {std::function<int32_t()>(withoutLines), std::function<int32_t()>(withoutSpeakers)}) {
+        ASSERT_EQ(start(threeLines, "first"), 1);
+        world.Tick();
+        ASSERT_EQ(call("GET_CloudDialogFree", nullptr), 0);
+        world.journal.clear();
+        EXPECT_EQ(refused(), 0);
+        EXPECT_TRUE(script.getBOOL("first")) << "the running conversation ended";
+        EXPECT_TRUE(world.journal.contains("dl_HideCloudDialog()"));
+        EXPECT_EQ(stateOf(conversation()), "ST_END");
+        EXPECT_EQ(call("GET_CloudDialogFree", nullptr), 1);
+        for (int i = 0; i < 30; ++i)
+            world.Tick();
+        EXPECT_EQ(call("GET_CloudDialogFree", nullptr), 1) << "and stays free";
+        EXPECT_FALSE(script.getBOOL("late"));
+        script.CLEAR();
+    }
+    EXPECT_EQ(world.unhandled, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -67,6 +67,10 @@ protected:
         world.journal.clear();
     }
 
+    // The plug-in asked nothing of the engine that the engine API does not promise; a test that
+    // provokes such a call reads and empties `world.unexpected` itself.
+    void TearDown() override { EXPECT_EQ(world.unexpected, std::vector<std::string>{}); }
+
     // A script's parameter list with a GROUP parameter bound to a group.
     pParamList groupList(const char* parameter, int32_t group) { return Args(world).group(parameter, group).list(); }
 

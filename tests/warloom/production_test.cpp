@@ -501,36 +501,38 @@ TEST_F(Produce02Test, LiveOwnerAndSwitchFollowTheScript)
         EXPECT_EQ(world.unit(gid)->nationMask, 16) << "a support batch gives the whole guard the owner's own mask";
 }
 
-// Every switch-on sends one extra order; each must give at most one extra batch, never a second
-// order going round for good.
-TEST_F(Produce02Test, SwitchingOffAndOnLeavesOneOrderGoingRound)
+// Every switch-on while idle sends one extra order, and every hand-over of an ordinary batch sends the
+// next one after "iWaitTime": the extra order keeps going round, so a producer started switched off
+// and switched on once makes two batches for each one of a producer left on.
+TEST_F(Produce02Test, EverySwitchOnAddsAnOrderThatKeepsGoingRound)
 {
     const int32_t works = world.addGroup("Works", {world.addUnit({50, 3, 4000, 0})});
     pParamList script = world.newList();
     script.addBOOL("steady") = true;
-    script.addBOOL("switched") = true;
+    script.addBOOL("switched") = false;
     for (const auto& [object, active] : {std::pair{producer, "steady"}, std::pair{works, "switched"}}) {
         Args args(world);
-        args.group("Object", object).integer("iOwnerNat", 3).array("arrTN", list).integer("iWaitTime", 3000);
+        args.group("Object", object).integer("iOwnerNat", 3).array("arrTN", list).integer("iWaitTime", 6000);
         args->addBOOL("g_bActive");
         args->setREF("g_bActive", script.getVOID(active));
         ASSERT_EQ(call("ACF_ProduseUnits_02", args), 1);
     }
+    world.Tick();
+    world.Tick();
+    script.getBOOL("switched") = true;
+    for (int update = 0; update < 600; ++update)
+        world.Tick();
     const auto batches = [&](const char* name) { return world.journal.count(std::string(name) + ".Produce(7, 2)"); };
-    for (int update = 0; update < 300; ++update) {
-        script.getBOOL("switched") = !(update % 100 >= 20 && update % 100 < 60);  // off 40 updates in every 100
-        world.Tick();
-    }
-    const std::size_t steadyBefore = batches("Barracks");
-    const std::size_t switchedBefore = batches("Works");
-    EXPECT_LE(switchedBefore, steadyBefore + 3) << "at most one extra batch for each switch-on";
-    for (int update = 0; update < 300; ++update)
-        world.Tick();
-    const std::size_t steadyAfter = batches("Barracks") - steadyBefore;
-    const std::size_t switchedAfter = batches("Works") - switchedBefore;
-    EXPECT_GE(steadyAfter, 5u);
-    EXPECT_LE(switchedAfter, steadyAfter + 1) << "the same pace once the switching stops";
-    EXPECT_GE(switchedAfter + 1, steadyAfter);
+    const std::size_t steady = batches("Barracks");
+    const std::size_t switched = batches("Works");
+    EXPECT_GE(steady, 9u);
+    EXPECT_GE(switched + 1, 2 * steady) << steady << " batches left on";
+    EXPECT_LE(switched, 2 * steady + 1) << steady << " batches left on";
+    const pSMARTOBJECT worksMachine = machineOf(works, "FSM_PRODUCE_02");
+    const std::size_t handedOver = switched - (stateOf(worksMachine) == "ST_IDLE" ? 0 : 1);
+    const std::string self = "FSM_PRODUCE_02_" + std::to_string(worksMachine.id());
+    EXPECT_EQ(world.journal.count("SendMSG(\"MSG_ORDER\", 6000, " + self), handedOver)
+        << "each hand-over orders the next batch";
 }
 
 }  // namespace

@@ -25,12 +25,13 @@ constexpr int32_t kSpeechAtLeast = 1000;
 constexpr int32_t kSpeechStream = 1;
 constexpr int32_t kScrollSpeed = 400;
 
-void addTimingVariables(pParamList& params)
+// The binder adds them; a new machine's first state sets them again.
+void setTimingVariables(pParamList& params)
 {
-    params.addINT(kNext) = 0;
-    params.addINT(kDelay);
-    params.addINT(kSince);
-    params.addBOOL(kSpeaking) = false;
+    variable<int32_t>(params, kNext) = 0;
+    variable<int32_t>(params, kDelay);
+    variable<int32_t>(params, kSince);
+    variable<bool>(params, kSpeaking) = false;
 }
 
 // The conversation's smart object, made and named on first use; invalid when none can be had.
@@ -47,11 +48,20 @@ pSMARTOBJECT conversationObject()
     return so;
 }
 
+// A refused conversation leaves the machine free: the one it ended on the way must not stay
+// "ST_NEW_MSG" with nothing left to show, busy for as long as its speakers live.
+int refuse(pSMARTOBJECT& so)
+{
+    if (inState(so, state::kNewMessage))
+        so.setSTATE(state::kEnd);
+    return 0;
+}
+
 // --- States
 
 int dialogGlobal(Machine& m)
 {
-    addTimingVariables(m.params);
+    setTimingVariables(m.params);
     m.changeTo(state::kEnd);
     return 1;
 }
@@ -190,23 +200,23 @@ WARLOOM_EXPORT int ACF_CloudDialog(pParamList* list)
     pSMARTOBJECT so = conversationObject();
     pParamList params = so.getPARAMS();
     if (!params.Valid())
-        return 0;
+        return refuse(so);
     params.CLEAR();
     pGroup speakers;
     pARRAY lines;
     if (!Params(list).read(var::kObject, speakers))
-        return 0;
+        return refuse(so);
     // Without speakers to attach the machine would refuse every message and "bDone" never be set: the
     // conversation cannot start.
     if (speakers.getUN() <= 0 || !so.setOBJ(speakers.getName()))
-        return 0;
+        return refuse(so);
     if (!Params(list).read(kLines, lines))
-        return 0;
+        return refuse(so);
     params.addARRAY(kLines);
     params.setREF(kLines, lines);
     params.addBOOL(kDone);
     params.setREF(kDone, list->check(kDone) ? list->getVOID(kDone) : nullptr);
-    addTimingVariables(params);
+    setTimingVariables(params);
     params.addBOOL(kPause) = list->check(kPauseGame) && list->getBOOL(kPauseGame);
     if (so.getSTATE()[0] == '\0') {
         so.setSTATE(state::kGlobal);

@@ -44,13 +44,13 @@ int startMachine(pSMARTOBJECT& smartObject)
 void copyInt(pParamList& into, pParamList& from, const char* name)
 {
     if (from.check(name))
-        into.addINT(name) = from.getINT(name);
+        variable<int32_t>(into, name) = from.getINT(name);
 }
 
 void copyBool(pParamList& into, pParamList& from, const char* name)
 {
     if (from.check(name))
-        into.addBOOL(name) = from.getBOOL(name);
+        variable<bool>(into, name) = from.getBOOL(name);
 }
 
 void bindGroup(pParamList& into, pParamList& from, const char* name)

@@ -34,7 +34,8 @@ Binding beginBinding(pGroup& group, const BindingRules& rules);
 // "ST_GLOBAL" and "MSG_ENTER": the machine starts. Returns 1.
 int startMachine(pSMARTOBJECT& smartObject);
 
-// Settings, each copied only when the caller's list has it.
+// Settings, each copied only when the caller's list has it: into the variable of that name when the
+// machine has added it already with its default, else into a new one.
 void copyInt(pParamList& into, pParamList& from, const char* name);
 void copyBool(pParamList& into, pParamList& from, const char* name);
 // A GROUP, NODE or ARRAY variable denoting the caller's object.
@@ -58,10 +59,30 @@ struct VariableAccess<bool> {
     static constexpr bool& (pParamList::*add)(const char*) = &pParamList::addBOOL;
 };
 
-// The list's INT (int32_t) or BOOL (bool) variable, added when missing. An existing one is kept: a
-// variable linked to another list stays linked, so what is written to it goes through.
+template <>
+struct VariableAccess<iNode> {
+    static constexpr iNode (pParamList::*get)(const char*) = &pParamList::getNODE;
+    static constexpr iNode (pParamList::*add)(const char*) = &pParamList::addNODE;
+};
+
+template <>
+struct VariableAccess<pGroup> {
+    static constexpr pGroup (pParamList::*get)(const char*) = &pParamList::getGROUP;
+    static constexpr pGroup (pParamList::*add)(const char*) = &pParamList::addGROUP;
+};
+
+template <>
+struct VariableAccess<pARRAY> {
+    static constexpr pARRAY (pParamList::*get)(const char*) = &pParamList::getARRAY;
+    static constexpr pARRAY (pParamList::*add)(const char*) = &pParamList::addARRAY;
+};
+
+// The list's variable of that name, added when missing: a reference for INT (int32_t) and BOOL (bool),
+// a handle for NODE (iNode), GROUP (pGroup) and ARRAY (pARRAY). An existing one is kept: a variable
+// linked to another list stays linked, so what is written to it goes through, and an object variable
+// keeps denoting its object.
 template <class T>
-T& variable(pParamList& params, const char* name)
+decltype(auto) variable(pParamList& params, const char* name)
 {
     return params.check(name) ? (params.*VariableAccess<T>::get)(name) : (params.*VariableAccess<T>::add)(name);
 }

@@ -130,8 +130,7 @@ void addPostDefaults(Machine& m)
         p.addINT(kAddRadius) = kDefaultRadius;
     if (!p.check(kZoneMode))
         p.addBOOL(kZoneMode) = false;
-    if (!p.check(var::kEnemyGroup))
-        p.addGROUP(var::kEnemyGroup);
+    variable<pGroup>(p, var::kEnemyGroup);
 }
 
 int postGlobal(Machine& m)
@@ -141,7 +140,7 @@ int postGlobal(Machine& m)
     addPostDefaults(m);
     pParamList& p = m.params;
     const bool fresh = p.check(kNewPositions) ? p.getBOOL(kNewPositions) : true;
-    pARRAY positions = p.check(kPositions) ? p.getARRAY(kPositions) : p.addARRAY(kPositions);
+    pARRAY positions = variable<pARRAY>(p, kPositions);
     if (fresh) {
         positions.CLEAR();
         recordPositions(m, positions);

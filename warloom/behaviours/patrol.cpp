@@ -52,9 +52,8 @@ int patrolGlobal(Machine& m)
     if (!m.is(msg::kEnter))
         return 1;
     pParamList& p = m.params;
-    if (!p.check(var::kEnemyGroup))
-        p.addGROUP(var::kEnemyGroup);
-    iNode watch = p.check(kWatchPoint) ? p.getNODE(kWatchPoint) : p.addNODE(kWatchPoint);
+    variable<pGroup>(p, var::kEnemyGroup);
+    iNode watch = variable<iNode>(p, kWatchPoint);
     watch.setX(m.group.getXc());
     watch.setY(m.group.getYc());
     watch.setR(p.check(kRadius) ? p.getINT(kRadius) : kDefaultRadius);

@@ -190,10 +190,13 @@ int produce(pSMARTOBJECT& so, _str& state, pMSG& message, const StateRoute (&rou
 {
     if (!prologue(so, state, message))
         return 0;
-    if (!findRoute(routes, N, state.pchar()))
+    const StateRoute* route = findRoute(routes, N, state.pchar());
+    if (!route)
         return 0;
-    if (!AnswerIsFree(message, std::strcmp(state.pchar(), state::kIdle) == 0))
-        runState(so, state, message, routes);
+    if (!AnswerIsFree(message, std::strcmp(state.pchar(), state::kIdle) == 0)) {
+        Machine m(so, message);
+        route->routine(m);
+    }
     return 1;
 }
 

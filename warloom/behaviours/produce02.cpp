@@ -25,7 +25,7 @@ constexpr const char* kList = "arrTN";
 constexpr const char* kActive = "g_bActive";
 constexpr const char* kCommand = "iCommandID";
 constexpr const char* kDestination = "g_gDestGroup";
-constexpr const char* kZoneMode = "g_bGuardZone";
+constexpr const char* kGuardsZoneMode = "g_bGuardZone";
 constexpr const char* kGuardParameter = "g_gGuard";
 constexpr const char* kUpdateGuard = "UpdateGuard";
 constexpr const char* kGuard = "gGuardGroup";
@@ -35,7 +35,6 @@ constexpr const char* kBatchKind = "strPRODUCE_TYPE";
 constexpr const char* kGuardTick = "GG_Tick";
 constexpr const char* kStateCopy = "strSTATE";
 constexpr const char* kWasActive = "bStartBStatus";
-constexpr const char* kOrdersDue = "iOrdersDue";
 
 constexpr const char* kUnknown = "UNKNOWN";
 constexpr const char* kOrdered = "ORDER";
@@ -95,46 +94,22 @@ bool guarded(pGroup& group)
     return GameInterface::FindSObyName(group.getName()).Valid();
 }
 
-// --- The order that keeps production going
-
-// Every "MSG_ORDER" the machine sends itself is counted in "iOrdersDue" until it comes back. A batch's
-// hand-over orders the next batch only when none is on its way: switching production on sends one
-// extra order, which gives one extra batch, and a single order goes round again afterwards.
-void orderLater(pSMARTOBJECT& so, pParamList& p, int32_t delay)
-{
-    if (p.check(kOrdersDue))
-        ++p.getINT(kOrdersDue);
-    GameInterface::SendMSG(msg::kOrder, delay, so, so);
-}
-
-void noteOrderBack(pSMARTOBJECT& so, pParamList& p, pMSG& message)
-{
-    if (std::strcmp(message.str(), msg::kOrder) != 0 || message.getSender().id() != so.id() || !p.check(kOrdersDue))
-        return;
-    int32_t& due = p.getINT(kOrdersDue);
-    if (due > 0)
-        --due;
-}
-
-bool orderOnItsWay(pParamList& p)
-{
-    return p.check(kOrdersDue) && p.getINT(kOrdersDue) > 0;
-}
-
 // --- The binder's guard group
 
 void adoptGuard(pParamList& caller, pParamList& params, pGroup& producer)
 {
     pGroup guard = caller.getGROUP(kGuardParameter);
-    const bool zoneMode = caller.check(kZoneMode) && caller.getBOOL(kZoneMode);
+    const bool zoneMode = caller.check(kGuardsZoneMode) && caller.getBOOL(kGuardsZoneMode);
     guard.setNMASK(ownersMask(params.getINT(kOwner), params.getINT(kAppliedOwner)));
     guard.ClearOrders();
     if (!guarded(guard))
         startGuard(guard, producer, zoneMode);
     pSMARTOBJECT guardMachine = GameInterface::FindSObyName(guard.getName());
-    pParamList guardParams = guardMachine.getPARAMS();
-    if (guardMachine.Valid() && guardParams.check(var::kZoneMode))
-        guardParams.getBOOL(var::kZoneMode) = zoneMode;
+    if (guardMachine.Valid()) {
+        pParamList guardParams = guardMachine.getPARAMS();
+        if (guardParams.check(var::kZoneMode))
+            guardParams.getBOOL(var::kZoneMode) = zoneMode;
+    }
     if (caller.check(kUpdateGuard) && !caller.getBOOL(kUpdateGuard))
         return;
     params.addGROUP(kGuard);
@@ -168,8 +143,8 @@ void copySettings(pParamList& caller, pParamList& p, pGroup& producer)
     p.addINT(kCommand) = command;
     if (command == kIntoDestination || command == kWhenReady)
         bindGroup(p, caller, kDestination);
-    p.addBOOL(kZoneMode) = false;
-    copyBool(p, caller, kZoneMode);
+    p.addBOOL(kGuardsZoneMode) = false;
+    copyBool(p, caller, kGuardsZoneMode);
 }
 
 // --- The prologue
@@ -217,9 +192,8 @@ int produceGlobal(Machine& m)
     p.addINT(kGuardTick) = kGuardTickStart;
     p.addSTR(kStateCopy) = state::kGlobal;
     p.addBOOL(kWasActive) = p.getBOOL(kActive);
-    p.addINT(kOrdersDue) = 0;
     m.changeTo(state::kIdle);
-    orderLater(m.so, p, kReorderDelay);
+    m.sendSelfLater(msg::kOrder, kReorderDelay);
     return 1;
 }
 
@@ -236,7 +210,7 @@ void checkGuard(Machine& m)
     if (SumPairCounts(strength) == guard.getUN())
         return;
     p.getINT(kGuardTick) = kGuardTickSupport;
-    pARRAY missing = p.check(kSupportList) ? p.getARRAY(kSupportList) : p.addARRAY(kSupportList);
+    pARRAY missing = variable<pARRAY>(p, kSupportList);
     guard.FillDIFF_TN_array(strength, missing, m.group.getUN());
     m.changeTo(state::kBeginProduction);
 }
@@ -247,14 +221,15 @@ int produceIdle(Machine& m)
     checkGuard(m);
     if (m.is(msg::kOrder)) {
         if (!p.getBOOL(kActive)) {
-            orderLater(m.so, p, kReorderDelay);
+            m.sendSelfLater(msg::kOrder, kReorderDelay);
             return 1;
         }
         p.getSTR(kBatchKind) = kOrdered;
         m.changeTo(state::kBeginProduction);
     }
+    // Each switch-on adds an order; with the one every hand-over sends, it keeps going round.
     if (!p.getBOOL(kWasActive) && p.getBOOL(kActive))
-        orderLater(m.so, p, kReorderDelay);
+        m.sendSelfLater(msg::kOrder, kReorderDelay);
     p.getBOOL(kWasActive) = p.getBOOL(kActive);
     return 1;
 }
@@ -317,7 +292,7 @@ void handOverSupport(Machine& m, pGroup& batch)
         return;
     guard.ClearOrders();
     if (!guarded(guard))
-        startGuard(guard, m.group, p.getBOOL(kZoneMode));
+        startGuard(guard, m.group, p.getBOOL(kGuardsZoneMode));
 }
 
 void handOverOrder(Machine& m, pGroup& batch)
@@ -333,8 +308,7 @@ void handOverOrder(Machine& m, pGroup& batch)
         }
     }
     p.getSTR(kBatchKind) = kUnknown;
-    if (!orderOnItsWay(p))
-        orderLater(m.so, p, p.getINT(kWaitTime));
+    m.sendSelfLater(msg::kOrder, p.getINT(kWaitTime));
 }
 
 int produceEnd(Machine& m)
@@ -379,13 +353,7 @@ int binder(pParamList* list, int32_t command)
 WARLOOM_EXPORT int AFC_ProduseUnits_02_local(pParamList* list)
 {
     pGroup producer;
-    int32_t owner = 0;
-    pARRAY pairs;
-    int32_t wait = 0;
-    int32_t command = 0;
-    if (!Params(list).read(var::kObject, producer, kOwner, owner, kList, pairs, kWaitTime, wait, kCommand, command))
-        return 0;
-    if (producer.getUN() == 0)
+    if (!Params(list).read(var::kObject, producer) || !Params(list).has(kOwner, kList, kWaitTime, kCommand))
         return 0;
     Binding binding = beginBinding(producer, {kind::kProduce02, false, true, false, false});
     if (binding.outcome != Bound::Fresh)
@@ -417,22 +385,20 @@ WARLOOM_EXPORT int FSM_ProduseUnits_02(pSMARTOBJECT& so, _str& state, pMSG& mess
 {
     if (!callUsable(so, state, message))
         return 0;
-    pGroup producer = so.getOBJ_GROUP();
-    pParamList params = so.getPARAMS();
-    if (!producer.Valid())
+    Machine m(so, message);
+    if (!m.group.Valid())
         return 0;
-    if (!handingOver(state.pchar()) && producer.getUN() == 0) {
-        GameInterface::FreeSO_pVAR(producer);
-        params.CLEAR();
+    if (!handingOver(state.pchar()) && m.group.getUN() == 0) {
+        GameInterface::FreeSO_pVAR(m.group);
+        m.params.CLEAR();
         return 0;
     }
-    followOwner(params, producer);
-    if (params.check(kStateCopy))
-        params.getSTR(kStateCopy) = state.pchar();
-    countGuardTick(params, state.pchar());
-    noteOrderBack(so, params, message);
-    if (std::strcmp(message.str(), msg::kOrder) == 0 && std::strcmp(state.pchar(), state::kIdle) != 0) {
-        orderLater(so, params, kReorderDelay);
+    followOwner(m.params, m.group);
+    if (m.params.check(kStateCopy))
+        m.params.getSTR(kStateCopy) = state.pchar();
+    countGuardTick(m.params, state.pchar());
+    if (m.is(msg::kOrder) && std::strcmp(state.pchar(), state::kIdle) != 0) {
+        m.sendSelfLater(msg::kOrder, kReorderDelay);  // postponed, not lost
         return 1;
     }
     return runState(so, state, message, kProduceStates);

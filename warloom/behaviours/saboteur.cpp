@@ -200,7 +200,7 @@ int moving(Machine& m, const CellNames& names)
             m.changeTo(names.backState);
             return 1;
         }
-        iNode legEnd = m.params.check(kLegEnd) ? m.params.getNODE(kLegEnd) : m.params.addNODE(kLegEnd);
+        iNode legEnd = variable<iNode>(m.params, kLegEnd);
         m.group.SendSmartly(m.params.getINT(names.x), m.params.getINT(names.y), kLegSteps, legEnd);
     } else if (m.is(msg::kUpdate)) {
         moveUpdate(m, names);
@@ -244,8 +244,7 @@ int fighting(Machine& m, const char* backState)
 int clearing(Machine& m, const ClearNames& names)
 {
     pParamList& p = m.params;
-    if (!p.check(var::kEnemyGroup))
-        p.addGROUP(var::kEnemyGroup);
+    variable<pGroup>(p, var::kEnemyGroup);
     const int32_t x = cellCentre(p.getINT(names.x));
     const int32_t y = cellCentre(p.getINT(names.y));
     const int32_t r = p.getINT(names.radius);
@@ -333,6 +332,24 @@ const StateRoute kSaboteurStates[] = {
     {state::kTerminate, saboteurClear},
 };
 
+// A new target for a saboteur already running: "AREAID" from the caller, or none; a new target is
+// planned at once. "FREE_HUNT" stays as it was.
+int retarget(pSMARTOBJECT running, pParamList& caller)
+{
+    if (!running.Valid())
+        return 0;
+    pParamList params = running.getPARAMS();
+    if (!params.Valid())
+        return 0;
+    params.getINT(kArea) = kNoArea;
+    if (caller.check(kArea)) {
+        params.getINT(kArea) = caller.getINT(kArea);
+        running.next_STATE(state::kNewStep);
+        running.FSC(true);
+    }
+    return 1;
+}
+
 }  // namespace
 
 WARLOOM_EXPORT int ACF_SABOTEUR(pParamList* list)
@@ -340,23 +357,14 @@ WARLOOM_EXPORT int ACF_SABOTEUR(pParamList* list)
     pGroup group;
     if (!Params(list).read(var::kObject, group))
         return 0;
-    if (GameInterface::CheckObjectFSM(group.getName(), kind::kSaboteur)) {
-        pSMARTOBJECT running = GameInterface::FindSObyName(group.getName());
-        pParamList params = running.getPARAMS();
-        if (!running.Valid() || !params.Valid())
-            return 0;
-        params.getINT(kArea) = kNoArea;
-        if (list->check(kArea)) {
-            params.getINT(kArea) = list->getINT(kArea);
-            running.next_STATE(state::kNewStep);
-            running.FSC(true);
-        }
-        return 1;
-    }
+    if (GameInterface::CheckObjectFSM(group.getName(), kind::kSaboteur))
+        return retarget(GameInterface::FindSObyName(group.getName()), *list);
     GameInterface::FreeSO_pVAR(group);
     pSMARTOBJECT so = GameInterface::GET_SO(kind::kSaboteur);
+    if (!so.Valid())
+        return 0;
     pParamList params = so.getPARAMS();
-    if (!so.Valid() || !params.Valid())
+    if (!params.Valid())
         return 0;
     params.CLEAR();
     so.setOBJ(group.getName());

@@ -7,13 +7,6 @@
 using warloom::answerForGroup;
 using warloom::Params;
 
-namespace {
-
-// The engine's placement of new units, passed on as it stands.
-constexpr auto kPlacement = static_cast<directions_list>(512);
-
-}  // namespace
-
 WARLOOM_EXPORT int RemoveUnitsInZoneToGroup(pParamList* list)
 {
     pGroup source;
@@ -86,7 +79,7 @@ WARLOOM_EXPORT int GROUP_PutRandFormation(pParamList* list)
     const int32_t count = GameInterface::random(fewest, most);
     pUnitsList created;
     GameInterface::CreateRandomUnits(count, node.getX(), node.getY(), node.getR(), static_cast<uint8_t>(nation), type,
-                                     created, 0, false, kPlacement);
+                                     created, 0, false, DIR_AS_FORMATION);
     warloom::forEachUnit(created, [&](pUnit& unit) { group._add(unit); });
     return 0;
 }

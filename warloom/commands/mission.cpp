@@ -10,9 +10,6 @@ using warloom::collect::kAllUnits;
 
 namespace {
 
-// The engine's placement of a new formation, passed on as it stands.
-constexpr auto kPlacement = static_cast<directions_list>(512);
-
 // The settings shared by both join commands, read in the order the commands take them.
 struct JoinSettings {
     pGroup hero;
@@ -141,7 +138,7 @@ WARLOOM_EXPORT int MISS01_CreateAndSendByWay(pParamList* list)
         return 0;
     pGroup created;
     GameInterface::CreateFormation(created, start.getX(), start.getY(), static_cast<uint8_t>(nation), type, formation,
-                                   false, kPlacement);
+                                   false, DIR_AS_FORMATION);
     warloom::SendGroupByRoute(created, way);
     return 1;
 }

@@ -30,6 +30,12 @@ public:
 
     // True when the list is present, valid and holds the name: how an optional parameter is looked up.
     bool has(const char* name) const;
+    // True when it holds every one of the names: required parameters that are not read here.
+    template <class... Names>
+    bool has(const char* name, const char* next, Names... rest) const
+    {
+        return has(name) && has(next, rest...);
+    }
 
 private:
     bool get(const char* name, pGroup& value);
