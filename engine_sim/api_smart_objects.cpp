@@ -21,9 +21,12 @@ sim::Message* messageOf(int32_t id)
 
 bool pSMARTOBJECT::Valid() const { return smartObjectOf(m_id) != nullptr; }
 
+// Through a handle that names no smart object the engine has nothing to read: refused.
 pParamList pSMARTOBJECT::getPARAMS() const
 {
     const sim::SmartObject* found = smartObjectOf(m_id);
+    if (!found && world())
+        world()->refuse("smart object " + std::to_string(m_id) + ".getPARAMS(): none such");
     return pParamList(found ? found->params : -1);
 }
 

@@ -424,6 +424,8 @@ public:
     void bindScriptFunction(const std::string& name, ScriptFunction function);
     void bindKind(const std::string& kind, StateMachineFunction function);
     bool hasKind(const std::string& kind) const { return m_kinds.count(kind) != 0; }
+    // No more smart objects of the kind can be had (`GET_SO` gives an invalid one).
+    void forgetKind(const std::string& kind) { m_kinds.erase(kind); }
     // Calls a script function by its declared name; -1 when it is not bound.
     int32_t call(const std::string& name, pParamList* list);
 

@@ -357,11 +357,14 @@ TEST_F(GuardTest, ALostGroupReleasesTheMachineAndEveryLaterCallGivesZero)
 {
     call("ACF_GuardZone00", guardArgs(guards));
     pSMARTOBJECT machine = guard();
+    const std::string cleared = "params " + std::to_string(machine.getPARAMS().id()) + ".CLEAR()";
     for (int32_t gid : members(guards))
         world.killUnit(gid);
+    world.journal.clear();
     EXPECT_EQ(world.send(machine.id(), "MSG_UPDATE"), 0);
+    EXPECT_EQ(world.journal.matching("FreeSO_pVAR").size(), 1u);
+    EXPECT_EQ(world.journal.count(cleared), 1u) << "its list cleared";
     EXPECT_FALSE(machine.getOBJ_GROUP().Valid());
-    EXPECT_FALSE(machine.getPARAMS().check("GuardNode"));
     EXPECT_EQ(world.send(machine.id(), "MSG_UPDATE"), 0);
 }
 
@@ -414,13 +417,16 @@ TEST_F(GuardTest, TheSupervisorSwapsGuardAndAmbushThroughTheInstanceName)
 
     EXPECT_EQ(world.send(supervisor.id(), "MSG_UPDATE"), 1) << "nothing in the watched nodes";
     EXPECT_EQ(stateOf(supervisor), "ST_IDLE");
+    const int32_t innerList = inner.getPARAMS().id();
     const int32_t intruder = enemyAt(1000, 3100, false);
+    world.journal.clear();
     world.Tick();
     EXPECT_EQ(stateOf(supervisor), "ST_ATTACK");
     pSMARTOBJECT ambush = GameInterface::FindSObyName(v.getSTR("soName").pchar());
     EXPECT_EQ(std::string(ambush.getName()).rfind("FSM_Ambush", 0), 0u);
     EXPECT_EQ(ambush.getPARAMS().getNODE("GuardNode").id(), north);
-    EXPECT_FALSE(inner.getPARAMS().check("GuardNode")) << "the guard's list was cleared";
+    EXPECT_LT(firstEntry("params " + std::to_string(innerList) + ".CLEAR()"), firstEntry("GET_SO(\"FSM_Ambush\")"))
+        << "the guard's list is cleared before the ambush is bound";
 
     world.killUnit(intruder);
     EXPECT_EQ(tickUntil(supervisor, "ST_IDLE"), (States{"ST_ATTACK", "ST_IDLE"}));
@@ -519,6 +525,19 @@ TEST_F(MultiZoneTest, TheAmbushBeatsAnIntruderThatStaysInAWatchedNode)
     EXPECT_EQ(tickUntil(supervisor, "ST_IDLE"), (States{"ST_ATTACK", "ST_IDLE"}));
     pSMARTOBJECT inner = GameInterface::FindSObyName(supervisor.getPARAMS().getSTR("soName").pchar());
     EXPECT_EQ(std::string(inner.getName()).rfind("FSM_GUARD", 0), 0u) << "a guard again once the ambush rests";
+}
+
+// The ambush it drove may be gone when the supervisor leaves its fight: nothing is read through the
+// dead handle, and the group is put on guard again all the same.
+TEST_F(MultiZoneTest, LeavingTheFightWithItsAmbushGoneStillRestartsTheGuard)
+{
+    enemyAt(1000, 3100, false);
+    tickUntil(supervisor, "ST_ATTACK", 10);
+    ASSERT_EQ(stateOf(supervisor), "ST_ATTACK");
+    supervisor.getPARAMS().getSTR("soName") = "NoSuchMachine";
+    EXPECT_EQ(world.send(supervisor.id(), "MSG_EXIT"), 1);
+    const pSMARTOBJECT guard = GameInterface::FindSObyName(supervisor.getPARAMS().getSTR("soName").pchar());
+    EXPECT_EQ(std::string(guard.getName()).rfind("FSM_GUARD", 0), 0u);
 }
 
 // An enemy at the post itself is the guard's own fight: the supervisor waits idle meanwhile.

@@ -366,6 +366,9 @@ TEST_F(TargetAreaTest, PickTargetAreaFillsOnlyAnUnsetAreaVariable)
     pSMARTOBJECT groupless(world.createSmartObject("FSM_SABOTEUR"));
     groupless.getPARAMS().addINT("AREAID") = -1;
     EXPECT_FALSE(warloom::PickTargetArea(groupless, "AREAID"));
+    pSMARTOBJECT gone;
+    EXPECT_FALSE(warloom::PickTargetArea(gone, "AREAID"));
+    EXPECT_EQ(world.unexpected, std::vector<std::string>{}) << "nothing read through a dead handle";
 
     params.getINT("AREAID") = -1;
     saboteurs.setNMASK(255);

@@ -97,6 +97,16 @@ protected:
 
     std::vector<int32_t> members(int32_t group) const { return world.unitSet(group)->units; }
 
+    // The index of the first journal entry that contains `text`; the journal's size when none does.
+    std::size_t firstEntry(const std::string& text) const
+    {
+        const std::vector<std::string>& entries = world.journal.entries();
+        std::size_t i = 0;
+        while (i < entries.size() && entries[i].find(text) == std::string::npos)
+            ++i;
+        return i;
+    }
+
     // The smart object of a kind that drives a group, or an invalid handle.
     pSMARTOBJECT machineOf(int32_t group, const std::string& kind) const
     {

@@ -36,6 +36,65 @@ TEST_F(SharedStepsTest, AStateTheMachineDoesNotHave)
     }
 }
 
+// Every binder clears the list of the smart object it got before it attaches the group: an engine may
+// hand out a smart object whose list still holds an earlier machine's variables.
+// And none touches a smart object it could not get.
+TEST_F(SharedStepsTest, BindersClearTheNewListFirstAndTouchNoSmartObjectTheyCouldNotGet)
+{
+    struct Case {
+        const char* binder;
+        const char* kind;     // the kind of the binder's own smart object
+        const char* without;  // a kind the engine then has none of
+        int32_t refused;      // what the binder answers then
+    };
+    const Case cases[] = {
+        {"ACF_GuardZone00", "FSM_GUARD", "FSM_GUARD", 0},
+        {"ACF_AmbushZone00", "FSM_Ambush", "FSM_Ambush", 0},
+        {"ACF_AmbushMultyZone", "FSM_AmbushMultyZone", "FSM_AmbushMultyZone", 0},
+        {"ACF_PatrolZone00", "FSM_PATROL", "FSM_PATROL", 0},
+        {"ACF_AttackZone00", "FSM_AttackZone00", "FSM_AttackZone00", 0},
+        {"ACF_SABOTEUR", "FSM_SABOTEUR", "FSM_SABOTEUR", 0},
+        {"ACF_ProduseUnits_02", "FSM_PRODUCE_02", "FSM_PRODUCE_02", 0},
+        {"ACF_ProduseUnits_02", "FSM_PRODUCE_02", "FSM_GUARD", 1},  // its guard group goes unguarded
+        {"ACF_CloudDialog", "FSM_CloudDialog", "FSM_CloudDialog", 0},
+    };
+    const pARRAY route = nodes({{0, 0}, {900, 0}});
+    pARRAY production = world.newArray();
+    world.pushInt(production, 7);
+    world.pushInt(production, 1);
+    pARRAY conversation = world.newArray();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.binder) + " without " + c.without);
+        const std::string name = "G" + std::to_string(n++);
+        const int32_t group = squad(name, 3, 2, 100 * n);
+        const int32_t guard = squad(name + "Guard", 3, 2, 100 * n, 500);
+        world.pushElement(conversation, sim::VarType::Dialog, world.addDialogLine({group, "", 1}));
+        const auto args = [&] {
+            Args a(world);
+            a.group("Object", group).array("arrNode", route).integer("iOwnerNat", 3).array("arrTN", production);
+            a.integer("iWaitTime", 500).group("g_gGuard", guard).array("DialogArr", conversation);
+            return a;
+        };
+        const int32_t refusedGroup = squad(name + "Refused", 3, 2, 100 * n, 1000);
+        world.forgetKind(c.without);
+        Args refusedArgs = args();
+        refusedArgs.group("Object", refusedGroup);
+        EXPECT_EQ(call(c.binder, refusedArgs), c.refused);
+        EXPECT_EQ(world.unexpected, std::vector<std::string>{});
+        plugin().declare(world);
+
+        world.journal.clear();
+        ASSERT_EQ(call(c.binder, args()), 1);
+        const pSMARTOBJECT so = GameInterface::FindSObyName(name.c_str());
+        ASSERT_TRUE(so.Valid());
+        const std::size_t got = firstEntry("GET_SO(\"" + std::string(c.kind) + "\")");
+        const std::size_t cleared = firstEntry("params " + std::to_string(so.getPARAMS().id()) + ".CLEAR()");
+        EXPECT_LT(got, cleared);
+        EXPECT_LT(cleared, firstEntry(".setOBJ(\"" + name + "\")"));
+    }
+}
+
 // When the engine (or a mission) links a preset variable to one of its own, the machine's writes go
 // through the link instead of replacing the variable with a fresh one that nobody else sees.
 TEST_F(SharedStepsTest, TheVillageWritesItsOwnerAndOrderThroughLinkedVariables)

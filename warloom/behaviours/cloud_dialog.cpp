@@ -198,6 +198,8 @@ const StateRoute kDialogStates[] = {
 WARLOOM_EXPORT int ACF_CloudDialog(pParamList* list)
 {
     pSMARTOBJECT so = conversationObject();
+    if (!so.Valid())
+        return 0;
     pParamList params = so.getPARAMS();
     if (!params.Valid())
         return refuse(so);

@@ -326,8 +326,10 @@ int supervisorAttack(Machine& m)
         if (inState(inner, state::kIdle))
             m.changeTo(state::kIdle);
     } else if (m.is(msg::kExit)) {
-        pParamList innerParams = inner.getPARAMS();
-        innerParams.CLEAR();
+        if (inner.Valid()) {
+            pParamList innerParams = inner.getPARAMS();
+            innerParams.CLEAR();
+        }
         restartGuard(m);
     }
     return 1;

@@ -236,6 +236,8 @@ int32_t ProjectOnRoute(iNode& out, pGroup& group, iNode& previous, iNode& pivot,
 
 bool PickTargetArea(pSMARTOBJECT& smartObject, const char* variable)
 {
+    if (!smartObject.Valid())
+        return false;  // nothing to read through a handle that names no smart object
     pGroup group = smartObject.getOBJ_GROUP();
     pParamList params = smartObject.getPARAMS();
     if (!group.Valid() || !params.Valid())
