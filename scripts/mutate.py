@@ -581,10 +581,10 @@ def gtest_arguments(patterns):
     return ["--gtest_brief=1", "--gtest_fail_fast"] + ([GTEST_FILTER + ":".join(patterns)] if patterns else [])
 
 
-def first_failure(output, fallback):
-    """The first failing case a GoogleTest program or a Python unittest names, else the fallback."""
+def first_failure(output):
+    """The first failing case a GoogleTest program or a Python unittest names."""
     failed = re.search(r"^(?:\[  FAILED  \]|FAIL:|ERROR:) (\S+)", output, re.M)
-    return failed.group(1) if failed else fallback
+    return failed.group(1) if failed else None
 
 
 # ---------------------------------------------------------------------------------------------------------
@@ -709,7 +709,8 @@ class Scratch:
             if code is None:
                 return "timeout", None
             if code != 0:
-                return "killed", first_failure(output, name or f"{Path(command[0]).name} exit {code}")
+                named = " ".join(part for part in (name, first_failure(output)) if part)
+                return "killed", named or f"{Path(command[0]).name} exit {code}"
         return "survived", None
 
     def baseline(self):

@@ -97,11 +97,11 @@ class CtestTestsTest(unittest.TestCase):
         cases = [
             ("[ RUN      ] A.b\n[  FAILED  ] A.b (3 ms)\n[  FAILED  ] A.c\n", "A.b"),
             ("..F\nFAIL: test_guard (__main__.Suite.test_guard)\nERROR: test_later\n", "test_guard"),
-            ("Traceback (most recent call last):\n", "fallback"),
+            ("Traceback (most recent call last):\n", None),
         ]
         for output, expected in cases:
             with self.subTest(expected):
-                self.assertEqual(mutate.first_failure(output, "fallback"), expected)
+                self.assertEqual(mutate.first_failure(output), expected)
 
 
 if __name__ == "__main__":
