@@ -3,10 +3,13 @@
 
 Each change (a mutant) is made in a scratch copy of the tree under build/mutation/, never in the working
 tree; the scratch copy has its own build directory, configured once from the native preset. Results are
-appended to a JSON Lines file, so an interrupted run continues where it stopped.
+appended to a JSON Lines file, so an interrupted run continues where it stopped. Tests chosen through CTest
+(-L, -R) run by the commands CTest holds for them, after building what those commands run or are handed.
 
     scripts/mutate.py warloom/core/helpers.cpp --test-binary warloom_helpers_test --test-binary warloom_plugin_test
     scripts/mutate.py warloom/commands --label integration --limit 60
+    scripts/mutate.py warloom/behaviours -B warloom_plugin_test --sample 40   # drawn at random; prints its seed
+    scripts/mutate.py warloom/behaviours -B warloom_plugin_test --sample 40 --seed 81234 --report
     scripts/mutate.py ostrel -B ostrel_unit_test -B ostrel_exports_test --since main
     scripts/mutate.py warloom/behaviours -B warloom_plugin_test --report   # the figures from the results alone
 """
@@ -18,6 +21,7 @@ import json
 import math
 import os
 import queue
+import random
 import re
 import shutil
 import signal
@@ -451,7 +455,7 @@ def changed_lines(revision, files):
 
 
 def collect(args):
-    """Every mutant of the files named, and those chosen for this run."""
+    """Every mutant of the files named, those chosen for this run, and how many they were chosen from."""
     everything = []
     for rel in source_files(args.paths):
         everything += Source(rel, (ROOT / rel).read_text()).mutants()
@@ -464,7 +468,17 @@ def collect(args):
     if args.limit is not None:
         # A spread-out sample that stays the same from run to run and as mutants come and go elsewhere.
         mutants = sorted(mutants, key=lambda m: hashlib.sha1(m.key.encode()).hexdigest())[:args.limit]
-    return everything, sorted(mutants, key=lambda m: (m.file, m.start, m.op))
+    pool = len(mutants)
+    if args.sample is not None:
+        mutants = draw_sample(mutants, args.sample, args.seed)
+    return everything, sorted(mutants, key=lambda m: (m.file, m.start, m.op)), pool
+
+
+def draw_sample(mutants, size, seed):
+    """size mutants drawn uniformly at random: the same ones for the same seed and the same mutants, in
+    whatever order they were found."""
+    population = sorted(mutants, key=lambda m: m.key)
+    return random.Random(seed).sample(population, min(size, len(population)))
 
 
 def load_equivalents(path):
@@ -500,6 +514,80 @@ def load_results(path, mutants):
 
 
 # ---------------------------------------------------------------------------------------------------------
+# CTest's tests: what they need built and how each one runs.
+
+NOT_BUILT = "_NOT_BUILT"   # GoogleTest discovery's placeholder for a test program not built yet
+GTEST_FILTER = "--gtest_filter="
+
+
+def artifact_targets(build):
+    """Each file the build makes (absolute path) -> the target that makes it, from CMake's code model."""
+    reply = build / ".cmake" / "api" / "v1" / "reply"
+    indexes = sorted(reply.glob("index-*.json"))
+    if not indexes:
+        return {}
+    index = json.loads(indexes[-1].read_text())
+    model = json.loads((reply / index["reply"]["codemodel-v2"]["jsonFile"]).read_text())
+    outputs = {}
+    for entry in model["configurations"][0]["targets"]:
+        target = json.loads((reply / entry["jsonFile"]).read_text())
+        for artifact in target.get("artifacts", []):
+            outputs[os.path.realpath(build / artifact["path"])] = target["name"]
+    return outputs
+
+
+def needed_targets(tests, outputs):
+    """The targets to build for these tests: those that make a file the command runs or is handed (the
+    program, or what an interpreter is given). A command naming no build output may still use one, so it
+    needs the whole default build."""
+    targets = set()
+    for test in tests:
+        if test["name"].endswith(NOT_BUILT):
+            targets.add(test["name"][:-len(NOT_BUILT)])
+        elif test.get("command"):
+            named = {outputs[path] for path in _paths(test["command"]) if path in outputs}
+            targets |= named or {"all"}
+    return ["all"] if "all" in targets else sorted(targets)
+
+
+def _paths(command):
+    """The absolute paths in a command's words, alone or after an option's '='."""
+    words = [part for word in command for part in {word, word.split("=", 1)[-1]}]
+    return {os.path.realpath(word) for word in words if os.path.isabs(word)}
+
+
+def plan_tests(tests, build):
+    """(command, working directory, environment, test name) to run: the GoogleTest cases of one program
+    together in one run under one filter, any other test by its own command as CTest would run it."""
+    programs, others = {}, []
+    for test in tests:
+        command = test.get("command") or []
+        if not command or test["name"].endswith(NOT_BUILT):
+            continue
+        properties = {p["name"]: p["value"] for p in test.get("properties", [])}
+        cwd = properties.get("WORKING_DIRECTORY") or build
+        env = dict(os.environ, **dict(e.split("=", 1) for e in properties.get("ENVIRONMENT", [])))
+        cases = [word[len(GTEST_FILTER):] for word in command[1:] if word.startswith(GTEST_FILTER)]
+        if cases:
+            programs.setdefault(command[0], (cwd, env, []))[2].extend(cases)
+        else:
+            others.append((command, cwd, env, test["name"]))
+    # The programs first: they stop at their first failure, so a killed mutant costs least there.
+    return [([program, *gtest_arguments(cases)], cwd, env, None)
+            for program, (cwd, env, cases) in programs.items()] + others
+
+
+def gtest_arguments(patterns):
+    return ["--gtest_brief=1", "--gtest_fail_fast"] + ([GTEST_FILTER + ":".join(patterns)] if patterns else [])
+
+
+def first_failure(output):
+    """The first failing case a GoogleTest program or a Python unittest names."""
+    failed = re.search(r"^(?:\[  FAILED  \]|FAIL:|ERROR:) (\S+)", output, re.M)
+    return failed.group(1) if failed else None
+
+
+# ---------------------------------------------------------------------------------------------------------
 # Scratch trees: a copy of the working tree and a build directory each.
 
 class Stopped(Exception):
@@ -511,7 +599,7 @@ class Scratch:
         self.index, self.args, self.stop = index, args, stop
         self.dir = args.scratch / f"worker{index}"
         self.src, self.build = self.dir / "src", self.dir / "build"
-        self.plan = []          # (command, working directory, environment) of each test program
+        self.plan = []          # (command, working directory, environment, test name or None) of each run
         self.targets = []
         self.originals = {}     # file -> text, of the files changed here
 
@@ -535,11 +623,17 @@ class Scratch:
 
     def prepare(self):
         self.sync()
-        if not (self.build / "CMakeCache.txt").exists():
-            self.log("configuring the scratch build (once)")
-            self.run(["cmake", "--preset", "native", "-S", str(self.src), "-B", str(self.build),
-                      "-DWARLOOM_WERROR=OFF"], cwd=self.src, check=True)
-        self.targets = self.args.test_binary or self.test_programs()
+        self.configure()
+        if self.args.test_binary:
+            self.targets = self.args.test_binary
+        else:
+            # The test programs not built yet are named only by a placeholder, without labels: build them all
+            # once so that their tests are known and can be selected.
+            placeholders = [t for t in self.ctest_tests([]) if t["name"].endswith(NOT_BUILT)]
+            self.targets = needed_targets(self.ctest_tests(self.selection()) + placeholders,
+                                          artifact_targets(self.build))
+        if not self.targets:
+            raise SystemExit("mutate: no test selected")
         self.log("building " + " ".join(self.targets))
         if self.compile()[0] != 0:
             raise SystemExit(f"mutate: the unchanged tree does not build in {self.build}")
@@ -547,15 +641,20 @@ class Scratch:
         if not self.plan:
             raise SystemExit("mutate: no test selected")
 
-    def test_programs(self):
-        """Every test program CTest knows, built or not yet (gtest discovery names the unbuilt ones)."""
-        names = set()
-        for test in self.ctest_tests([]):
-            if test["name"].endswith("_NOT_BUILT"):
-                names.add(test["name"][:-len("_NOT_BUILT")])
-            elif test.get("command"):
-                names.add(Path(test["command"][0]).name)
-        return sorted(names)
+    def configure(self):
+        """Once, asking CMake for its code model too: which target makes which file."""
+        query = self.build / ".cmake" / "api" / "v1" / "query" / "codemodel-v2"
+        if (self.build / "CMakeCache.txt").exists() and query.exists():
+            return
+        query.parent.mkdir(parents=True, exist_ok=True)
+        query.touch()
+        self.log("configuring the scratch build (once)")
+        self.run(["cmake", "--preset", "native", "-S", str(self.src), "-B", str(self.build),
+                  "-DWARLOOM_WERROR=OFF"], cwd=self.src, check=True)
+
+    def selection(self):
+        return (["-L", self.args.label] if self.args.label else []) + \
+               (["-R", self.args.test_regex] if self.args.test_regex else [])
 
     def ctest_tests(self, selection):
         output = self.run(["ctest", "--show-only=json-v1", *selection], cwd=self.build, check=True)[1]
@@ -564,28 +663,11 @@ class Scratch:
     def test_plan(self):
         if self.args.test_binary:
             programs = {str(self.find_program(name)): [] for name in self.args.test_binary}
-            return [([program, *self.gtest_filter([])], self.build, None) for program in programs]
-        selection = (["-L", self.args.label] if self.args.label else []) + \
-                    (["-R", self.args.test_regex] if self.args.test_regex else [])
-        grouped = {}
-        for test in self.ctest_tests(selection):
-            command = test.get("command") or []
-            if not command or test["name"].endswith("_NOT_BUILT"):
-                continue
-            properties = {p["name"]: p["value"] for p in test.get("properties", [])}
-            program = grouped.setdefault(command[0], {"names": [], "cwd": properties.get("WORKING_DIRECTORY"),
-                                                      "env": properties.get("ENVIRONMENT", [])})
-            program["names"] += [a.split("=", 1)[1] for a in command[1:] if a.startswith("--gtest_filter=")]
-        self.targets = [Path(program).name for program in grouped]
-        plan = []
-        for program, found in grouped.items():
-            environment = dict(os.environ, **dict(e.split("=", 1) for e in found["env"]))
-            plan.append(([program, *self.gtest_filter(found["names"])], found["cwd"] or self.build, environment))
-        return plan
-
-    def gtest_filter(self, names):
-        patterns = names or ([self.args.gtest_filter] if self.args.gtest_filter else [])
-        return ["--gtest_brief=1", "--gtest_fail_fast"] + (["--gtest_filter=" + ":".join(patterns)] if patterns else [])
+            patterns = [self.args.gtest_filter] if self.args.gtest_filter else []
+            return [([program, *gtest_arguments(patterns)], self.build, None, None) for program in programs]
+        tests = self.ctest_tests(self.selection())
+        self.targets = needed_targets(tests, artifact_targets(self.build))  # read again: the build may reconfigure
+        return plan_tests(tests, self.build)
 
     def find_program(self, name):
         found = [p for p in self.build.rglob(Path(name).name) if p.is_file() and os.access(p, os.X_OK)]
@@ -622,13 +704,13 @@ class Scratch:
     def test(self, timeout):
         """'killed' (with the first failing test), 'timeout' or 'survived'."""
         deadline = time.monotonic() + timeout
-        for command, cwd, env in self.plan:
+        for command, cwd, env, name in self.plan:
             code, output = self.run(command, cwd=cwd, env=env, timeout=max(0.1, deadline - time.monotonic()))
             if code is None:
                 return "timeout", None
             if code != 0:
-                failed = re.search(r"^\[  FAILED  \] (\S+)", output, re.M)
-                return "killed", failed.group(1) if failed else f"{Path(command[0]).name} exit {code}"
+                named = " ".join(part for part in (name, first_failure(output)) if part)
+                return "killed", named or f"{Path(command[0]).name} exit {code}"
         return "survived", None
 
     def baseline(self):
@@ -754,7 +836,7 @@ class Run:
 # ---------------------------------------------------------------------------------------------------------
 # The report.
 
-def report(mutants, results, equivalents, everything, verbose_survivors=True):
+def report(mutants, results, equivalents, everything, drawn="", verbose_survivors=True):
     folders = {}
     survivors, contradicted = [], []
     for mutant in mutants:
@@ -785,6 +867,8 @@ def report(mutants, results, equivalents, everything, verbose_survivors=True):
               "".join("{:>{}}".format(counts.get(name, 0), width)
                       for name, width in zip(columns, (8, 9, 9, 11, 14, 11, 10))) + f"{score:>8}")
     print("\nscore = (killed + timed out) / (mutants that built and ran - listed equivalents)")
+    if drawn:
+        print(f"figures for {drawn}")
     if verbose_survivors and survivors:
         print(f"\nsurvivors ({len(survivors)}):")
         for line in survivors:
@@ -812,7 +896,11 @@ def parse_args(argv):
     tests.add_argument("--gtest-filter", help="with --test-binary: a GoogleTest filter")
     parser.add_argument("--since", metavar="REV", help="only lines changed since this git revision")
     parser.add_argument("--grep", metavar="REGEX", help="only mutants whose key or line matches")
-    parser.add_argument("--limit", type=int, metavar="N", help="a fixed sample of N mutants")
+    picks = parser.add_mutually_exclusive_group()
+    picks.add_argument("--limit", type=int, metavar="N", help="a fixed sample of N mutants")
+    picks.add_argument("--sample", type=int, metavar="N", help="N mutants drawn at random (see --seed)")
+    parser.add_argument("--seed", type=int, metavar="S", help="with --sample: the seed of the draw "
+                        "(default: taken from the clock and printed)")
     parser.add_argument("-j", "--jobs", type=int, default=min(2, os.cpu_count() or 1),
                         help="scratch copies working at once (default: 2)")
     parser.add_argument("--timeout", type=float, help="seconds for the tests of one mutant "
@@ -830,6 +918,14 @@ def parse_args(argv):
     args = parser.parse_args(argv)
     if not args.list and not (args.label or args.test_regex or args.test_binary):
         parser.error("name the tests: --label, --test-regex or --test-binary")
+    if args.sample is not None and args.sample < 1:
+        parser.error("--sample needs at least 1")
+    if args.seed is not None and args.sample is None:
+        parser.error("--seed goes with --sample")
+    if args.sample is not None and args.seed is None:
+        if args.report:
+            parser.error("--report --sample needs the --seed of the sampled run")
+        args.seed = time.time_ns() % 1_000_000  # short enough to quote with the figures
     args.scratch = args.scratch.resolve()
     args.results = (args.results or args.scratch / results_name(args)).resolve()
     return args
@@ -843,7 +939,16 @@ def results_name(args):
     slug = re.sub(r"[^A-Za-z0-9_.-]+", "+", slug)
     if len(slug) > 80:
         slug = slug[:60] + "-" + hashlib.sha1(slug.encode()).hexdigest()[:12]
-    return f"results_{slug}.jsonl"
+    # A sample keeps its own results, so that its figures are those measured in it and no other run's.
+    drawn = f"_sample{args.sample}-seed{args.seed}" if args.sample is not None else ""
+    return f"results_{slug}{drawn}.jsonl"
+
+
+def sample_line(args, mutants, pool):
+    """How a sample was drawn, to quote with its figures."""
+    if args.sample is None:
+        return ""
+    return f"a sample of {len(mutants)} drawn from {pool} mutants with --seed {args.seed}"
 
 
 def interrupt(*_):
@@ -852,15 +957,18 @@ def interrupt(*_):
 
 def main(argv):
     args = parse_args(argv)
-    everything, mutants = collect(args)
+    everything, mutants, pool = collect(args)
+    drawn = sample_line(args, mutants, pool)
     if args.list:
         for mutant in mutants:
             print(f"{mutant.key}  {mutant.display}")
-        print(f"{len(mutants)} mutants")
+        print(f"{len(mutants)} mutants" + (f"; {drawn}" if drawn else ""))
         return 0
     results = load_results(args.results, mutants)
     if not args.report:
         todo = [m for m in mutants if m.key not in results or results[m.key]["status"] in args.retry]
+        if drawn:
+            print(f"mutate: {drawn}; results in {args.results.name}")
         print(f"mutate: {len(mutants)} mutants, {len(mutants) - len(todo)} already done, {len(todo)} to run")
         if todo:
             args.scratch.mkdir(parents=True, exist_ok=True)
@@ -868,9 +976,9 @@ def main(argv):
             finished = Run(args, todo, args.results).execute()
             results = load_results(args.results, mutants)
             if not finished:
-                report(mutants, results, load_equivalents(args.equivalents), everything, verbose_survivors=False)
+                report(mutants, results, load_equivalents(args.equivalents), everything, drawn, verbose_survivors=False)
                 return 130
-    return 1 if report(mutants, results, load_equivalents(args.equivalents), everything) else 0
+    return 1 if report(mutants, results, load_equivalents(args.equivalents), everything, drawn) else 0
 
 
 if __name__ == "__main__":
