@@ -192,6 +192,8 @@ void Recorder::observeShown()
     }
     for (; m_unhandled < m_world.unhandled.size(); ++m_unhandled)
         add(Event(m_world.now(), "unhandled").with("delivery", m_world.unhandled[m_unhandled]));
+    for (; m_unexpected < m_world.unexpected.size(); ++m_unexpected)
+        add(Event(m_world.now(), "unexpected").with("call", m_world.unexpected[m_unexpected]));
 }
 
 void Recorder::watchArea(int32_t id, const std::string& name)
