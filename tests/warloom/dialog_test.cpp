@@ -155,6 +155,19 @@ TEST_F(DialogTest, AnEmptyConversationEndsAtOnce)
     EXPECT_TRUE(question.getBOOL("bFREE"));
 }
 
+// Free when there is no conversation object, when its state is empty, or in "ST_END"; any other
+// state, however short its name, is busy.
+TEST_F(DialogTest, TheFreeAnswerReadsTheWholeStateName)
+{
+    EXPECT_EQ(call("GET_CloudDialogFree", nullptr), 1) << "no conversation object yet";
+    pSMARTOBJECT so(world.createSmartObject("FSM_CloudDialog"));
+    for (const auto& [state, free] : std::vector<std::pair<const char*, int32_t>>{
+             {"", 1}, {"X", 0}, {"ST_END", 1}, {"ST_ENDS", 0}, {"ST_NEW_MSG", 0}}) {
+        so.setSTATE(state);
+        EXPECT_EQ(call("GET_CloudDialogFree", nullptr), free) << '"' << state << '"';
+    }
+}
+
 // A script waiting on "bDone" would wait forever for a conversation that never began.
 TEST_F(DialogTest, AConversationWithoutSpeakersToAttachIsRefused)
 {

@@ -358,6 +358,21 @@ TEST_F(Produce02Test, AShortGuardIsFirstNoticedOnThe151stCall)
     EXPECT_EQ(world.journal.matching(".Produce("), std::vector<std::string>{"Barracks.Produce(9, 1)"});
 }
 
+// A run-out away from "ST_IDLE" sets "GG_Tick" to 10: the next one, and with it the guard check,
+// comes on the 11th call after it.
+TEST_F(Produce02Test, ARunOutAwayFromIdleLooksAtTheGuardElevenCallsLater)
+{
+    pSMARTOBJECT so = shortGuardCheckDue();
+    so.setSTATE("ST_BEGIN_PR");
+    world.send(so.id(), "MSG_UPDATE");
+    so.setSTATE("ST_IDLE");
+    for (int call = 1; call <= 10; ++call)
+        world.send(so.id(), "MSG_UPDATE");
+    EXPECT_EQ(world.journal.count(".Produce("), 0u);
+    world.send(so.id(), "MSG_UPDATE");
+    EXPECT_EQ(world.journal.matching(".Produce("), std::vector<std::string>{"Barracks.Produce(9, 1)"});
+}
+
 TEST_F(Produce02Test, AGuardShortOfUnitsGetsExactlyWhatItLacks)
 {
     Args args = binding(0);

@@ -125,6 +125,22 @@ TEST_F(SaboteurTest, AnAreaInColumnZeroIsATarget)
     EXPECT_TRUE(world.journal.contains("Saboteur.SendSmartly(0, 10, 5, node"));
 }
 
+// An area the engine gives no cell on either axis (-1) is no target: the saboteur never sets out.
+TEST_F(SaboteurTest, AnAreaWithoutACellOnEitherAxisIsNoTarget)
+{
+    world.unitsMove = false;
+    for (const auto& [x, y] : std::vector<std::pair<int32_t, int32_t>>{{-1, 10}, {10, -1}}) {
+        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+        const int32_t group = squad("Saboteur" + std::to_string(x), 0, 1, 2000, 672);
+        pSMARTOBJECT so = bind(group, area(x, y));
+        for (int i = 0; i < 15; ++i) {
+            world.Tick();
+            EXPECT_NE(stateOf(so), "ST_MOVE");
+        }
+        EXPECT_FALSE(world.journal.contains("Saboteur" + std::to_string(x) + ".SendSmartly("));
+    }
+}
+
 // The journey ends within 500 of the area's centre; within 200 of a leg's end, with a unit idle, the
 // next leg is sent, but only once three updates have passed since the journey began.
 TEST_F(SaboteurTest, LegsFollowFrom200AndTheJourneyEndsFrom500)

@@ -67,6 +67,10 @@ TEST_F(SettingsTest, NationMasksGoToTheUnitsNotTheGroup)
     EXPECT_EQ(world.unit(members(other)[1])->nationMask, 9);
     EXPECT_EQ(world.unit(members(heroes)[0])->nationMask, 9);
     EXPECT_EQ(call("SET_NMASK_ARRAY", Args(world).array("arrGroups", world.newArray()).integer("iNMASK", 9)), 0);
+    pARRAY one = world.newArray();
+    world.pushGroup(one, other);
+    EXPECT_EQ(call("SET_NMASK_ARRAY", Args(world).array("arrGroups", one).integer("iNMASK", 3)), 1);
+    EXPECT_EQ(world.unit(members(other)[0])->nationMask, 3) << "an array of one group";
 
     const int32_t post = world.addNode(0, 0, 100);
     const int32_t inside = world.addUnit({1, 5, 10, 10});
