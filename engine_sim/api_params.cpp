@@ -52,19 +52,25 @@ void bind(int32_t list, const char* name, sim::VarType type, int32_t object)
     bound->number = object;
 }
 
-// An element of an array: the variable at an index of its list, or nullptr.
-sim::Variable* element(int32_t array, int32_t index)
+// An element of an array: the variable at an index of its list, or nullptr. An index outside an
+// array that is there is a read past its end, which the engine does not promise: refused.
+sim::Variable* element(int32_t array, int32_t index, const char* operation)
 {
     const sim::Array* found = world() ? world()->array(array) : nullptr;
     const sim::ParamList* list = found ? world()->list(found->list) : nullptr;
-    if (!list || index < 0 || static_cast<std::size_t>(index) >= list->variables.size())
+    if (!list)
         return nullptr;
+    if (index < 0 || static_cast<std::size_t>(index) >= list->variables.size()) {
+        world()->refuse(sim::describe(pARRAY(array)) + "." + operation + "(" + std::to_string(index) +
+                        "): outside its " + std::to_string(list->variables.size()) + " elements");
+        return nullptr;
+    }
     return world()->resolve(list->variables[static_cast<std::size_t>(index)]);
 }
 
-int32_t elementObject(int32_t array, int32_t index, sim::VarType type)
+int32_t elementObject(int32_t array, int32_t index, sim::VarType type, const char* operation)
 {
-    const sim::Variable* found = element(array, index);
+    const sim::Variable* found = element(array, index, operation);
     return found && found->type == type ? found->number : -1;
 }
 
@@ -227,16 +233,16 @@ int32_t pARRAY::getSIZE() const
 
 int32_t pARRAY::getINT(int32_t index) const
 {
-    const sim::Variable* found = element(m_id, index);
+    const sim::Variable* found = element(m_id, index, "getINT");
     return found && found->type == sim::VarType::Int ? found->number : 0;
 }
 
-iNode pARRAY::getNODE(int32_t index) const { return iNode(elementObject(m_id, index, sim::VarType::Node)); }
-pGroup pARRAY::getGROUP(int32_t index) const { return pGroup(elementObject(m_id, index, sim::VarType::Group)); }
+iNode pARRAY::getNODE(int32_t index) const { return iNode(elementObject(m_id, index, sim::VarType::Node, "getNODE")); }
+pGroup pARRAY::getGROUP(int32_t index) const { return pGroup(elementObject(m_id, index, sim::VarType::Group, "getGROUP")); }
 
 pSTR_DIALOG pARRAY::getDIALOG(int32_t index) const
 {
-    return pSTR_DIALOG(elementObject(m_id, index, sim::VarType::Dialog));
+    return pSTR_DIALOG(elementObject(m_id, index, sim::VarType::Dialog, "getDIALOG"));
 }
 
 pParamList pARRAY::getParamList() const

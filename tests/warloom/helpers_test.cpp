@@ -15,6 +15,8 @@ using Point = std::pair<int32_t, int32_t>;
 class HelpersTest : public ::testing::Test {
 protected:
     HelpersTest() { world.journal.setEnabled(true); }
+    // The helpers asked nothing of the engine that it does not promise (a read past an array's end).
+    void TearDown() override { EXPECT_EQ(world.unexpected, std::vector<std::string>{}); }
     pARRAY route(const std::vector<Point>& points, int32_t radius = 100)
     {
         pARRAY array = world.newArray();
@@ -106,6 +108,10 @@ TEST_F(HelpersTest, GetNodeWrappedWrapsAtBothEndsAndRemembersTheLastNode)
     EXPECT_EQ(warloom::GetNodeWrapped(array, 3).id(), array.getNODE(0).id());
     EXPECT_EQ(warloom::GetNodeWrapped(array, 1).id(), array.getNODE(1).id());
     EXPECT_EQ(warloom::GetNodeWrapped(invalid, 0).id(), array.getNODE(1).id());
+    pARRAY empty = route({});
+    for (const int32_t index : {-1, 0, 1})
+        EXPECT_FALSE(warloom::GetNodeWrapped(empty, index).Valid()) << "a route without nodes has none at " << index;
+    EXPECT_FALSE(warloom::GetNodeWrapped(invalid, 0).Valid()) << "and that is the node remembered";
 }
 
 TEST_F(HelpersTest, FindRouteIndexGivesTheNodeAPointIsHeadingFor)

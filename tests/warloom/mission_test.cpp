@@ -123,6 +123,10 @@ TEST_F(PluginTest, WaysSendAGroupOrAFreshFormation)
     EXPECT_EQ(call("MISS01_SendGroupByWay", Args(world).group("Group", walkers).array("PosArr", way)), 1);
     EXPECT_EQ(world.journal.count("Walkers.Send("), 4u);
     EXPECT_EQ(call("MISS01_SendGroupByWay", Args(world).group("Group", -1).array("PosArr", way)), 0);
+    world.journal.clear();
+    EXPECT_EQ(call("MISS01_SendGroupByWay", Args(world).group("Group", walkers).array("PosArr", world.newArray())), 0)
+        << "a way without nodes sends nothing";
+    EXPECT_FALSE(world.journal.contains("Walkers.Send("));
 
     world.journal.clear();
     Args create(world);

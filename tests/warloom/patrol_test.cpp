@@ -68,6 +68,8 @@ TEST_F(PatrolTest, WithoutARouteItWatchesWhereItStands)
     ASSERT_EQ(call("ACF_PatrolZone00", Args(world).group("Object", group).integer("iAddR", 100)), 1);
     pSMARTOBJECT patrol = machineOf(group, "FSM_PATROL");
     EXPECT_EQ(patrol.getPARAMS().getINT("iNID"), -1);
+    EXPECT_TRUE(patrol.getPARAMS().check("arrNode"));
+    EXPECT_FALSE(patrol.getPARAMS().getARRAY("arrNode").Valid()) << "the route variable denotes no array";
     world.addUnit({2, 1, 5000, 5400});
     world.Tick();
     EXPECT_EQ(stateOf(patrol), "ST_ATTACK");

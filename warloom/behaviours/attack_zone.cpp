@@ -52,7 +52,7 @@ int32_t longestLeg(pParamList& params)
 {
     pARRAY route = params.getARRAY(kRoute);
     const int32_t size = route.getSIZE();
-    int32_t longest = looping(params) ? distance(route.getNODE(0), route.getNODE(size - 1)) : 0;
+    int32_t longest = looping(params) && size > 0 ? distance(route.getNODE(0), route.getNODE(size - 1)) : 0;
     for (int32_t i = 0; i + 1 < size; ++i) {
         const int32_t leg = distance(route.getNODE(i), route.getNODE(i + 1));
         if (longest == 0 || longest < leg)

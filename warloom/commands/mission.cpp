@@ -133,6 +133,8 @@ WARLOOM_EXPORT int MISS01_CreateAndSendByWay(pParamList* list)
     int32_t formation = 0;
     if (!Params(list).read("PosArr", way, "Nation", nation, "UnitType", type, "FormationType", formation))
         return 0;
+    if (way.getSIZE() <= 0)
+        return 0;  // no first node to start from
     iNode start = way.getNODE(0);
     if (!start.Valid())
         return 0;

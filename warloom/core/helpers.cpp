@@ -81,6 +81,8 @@ int32_t SendGroupByRoute(pGroup& group, pARRAY& route)
     const int32_t x = group.getXc();
     const int32_t y = group.getYc();
     const int32_t size = route.getSIZE();
+    if (size <= 0)
+        return 0;  // no node to go to: nothing is sent, and no node is read past the route's end
     int32_t best = -1;
     int32_t bestDistance = -1;
     for (int32_t i = 0; i < size - 2; ++i) {
@@ -182,7 +184,8 @@ iNode GetNodeWrapped(pARRAY& array, int32_t index)
             index = size - 1;
         else if (index >= size)
             index = 0;
-        g_currentNode = array.getNODE(index);
+        // A route without nodes has no node at any index: the current node becomes an empty one.
+        g_currentNode = size > 0 ? array.getNODE(index) : iNode();
     }
     return g_currentNode;
 }

@@ -21,8 +21,9 @@ iVector2D span(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY);
 // The sign (-1, 0 or 1) of the product a * b * c, without forming it.
 int32_t productSign(int32_t a, int32_t b, int32_t c);
 
-// Sends a group along a route from the nearest node ahead of it. 1 when sent, 0 when the group is
-// invalid or empty or a node on the way is invalid (orders already given stand).
+// Sends a group along a route from the nearest node ahead of it, or to the last node when none lies
+// ahead. 1 when sent; 0 when the group is invalid or empty, the route has no node, or a node on the way
+// is invalid (orders already given stand).
 int32_t SendGroupByRoute(pGroup& group, pARRAY& route);
 
 // True when the smart object's group is gone or empty; an empty group is released from its smart
