@@ -95,6 +95,13 @@ TEST_F(AbilitiesTest, StatesAreSetReadAndHandedBack)
     byHandle.group("Group", casters).ability("Ability", heal).integer("State", 0);
     EXPECT_EQ(call("ABIL_GetAbilityState_ref", byHandle), 4);
     EXPECT_EQ(byHandle->getINT("State"), 0) << "the by-handle query writes nothing back";
+    world.journal.clear();
+    for (const auto& [group, ability] : std::vector<std::pair<int32_t, int32_t>>{{-1, heal}, {casters, -1}}) {
+        Args nothing(world);
+        nothing.group("Group", group).ability("Ability", ability).integer("State", 0);
+        EXPECT_EQ(call("ABIL_GetAbilityState_ref", nothing), 0) << group << " " << ability;
+    }
+    EXPECT_FALSE(world.journal.contains("GetAbilityState")) << "nothing asked for a group or ability not there";
 
     Args unnamed(world);
     unnamed.group("Group", casters).text("AblName", "").integer("State", -1);
@@ -219,8 +226,12 @@ TEST_F(TeleportTest, ClickSendsTheActivatorIntoTheGate)
     world.takeOut(hero);
     EXPECT_EQ(call("ABIL_Click_Teleport", nullptr), 1);
     EXPECT_EQ(world.unit(hero)->orders.at(0).target, gateA);
-    world.setProcessedAbility(-1, hero);
-    EXPECT_EQ(call("ABIL_Click_Teleport", nullptr), 0);
+    world.journal.clear();
+    for (const auto& [owner, activator] : std::vector<std::pair<int32_t, int32_t>>{{-1, hero}, {gateA, -1}}) {
+        world.setProcessedAbility(owner, activator);
+        EXPECT_EQ(call("ABIL_Click_Teleport", nullptr), 0) << owner << " " << activator;
+    }
+    EXPECT_FALSE(world.journal.contains("GoToContainer")) << "no gate or no walker: nobody moves";
 }
 
 TEST_F(AbilitiesTest, WeaponsFireBetweenTheNodesFromTheGivenUnits)
@@ -231,6 +242,7 @@ TEST_F(AbilitiesTest, WeaponsFireBetweenTheNodesFromTheGivenUnits)
     const int32_t target = squad("Target", 1, 2);
     Args plain(world);
     plain.weapon("WeaponMod", arrow).node("SrcNode", from).node("DstNode", to);
+    plain.group("SrcGrp", casters).group("DstGrp", target);  // not parameters of the plain command
     Args bare(world);
     bare.weapon("WeaponMod", arrow).node("SrcNode", from).node("DstNode", to);
     Args withUnits(world);

@@ -95,15 +95,20 @@ TEST_F(AttackZoneTest, TheLongestLegCoversEveryLegOfTheRoute)
     struct Case {
         const char* what;
         Points points;
+        bool loop;
         int32_t longest;
     };
     const std::vector<Case> cases = {
-        {"the last leg longest", {{0, 0}, {100, 0}, {1100, 0}}, 1000},
-        {"a single node", {{500, 500}}, 0},
+        {"the last leg longest", {{0, 0}, {100, 0}, {1100, 0}}, false, 1000},
+        {"the first leg longest", {{0, 0}, {1000, 0}, {1100, 0}}, false, 1000},
+        {"a single node", {{500, 500}}, false, 0},
+        {"the closing leg of a loop longest", {{0, 0}, {100, 0}, {200, 0}}, true, 200},
+        {"a loop ending in a leg of no length", {{0, 0}, {1, 0}, {1, 0}}, true, 1},
     };
     for (const Case& c : cases) {
         const int32_t wave = unitsAt({{0, 0}}, c.what);
-        call("ACF_AttackZone01", Args(world).group("Object", wave).array("arryNode", nodes(c.points)));
+        call("ACF_AttackZone01",
+             Args(world).group("Object", wave).array("arryNode", nodes(c.points)).flag("bCiclik", c.loop));
         EXPECT_EQ(machineOf(wave, "FSM_AttackZone00").getPARAMS().getINT("maxD"), c.longest) << c.what;
     }
 }
