@@ -41,7 +41,7 @@ bool pSMARTOBJECT::setOBJ(const char* groupName)
     record(on(*this, "setOBJ"), groupName);
     sim::SmartObject* found = smartObjectOf(m_id);
     const int32_t group = found && groupName ? world()->groupByName(groupName) : -1;
-    if (group < 0)
+    if (group < 0 || world()->attachFails)
         return false;
     world()->attach(*found, group);
     return true;

@@ -369,6 +369,8 @@ public:
     int32_t livingSpace[kNations] = {};
     // The engine fails to make a group's list of reachable areas (wl_CAreaListPowerData::create).
     bool areaListsFail = false;
+    // The engine cannot attach a group to a smart object (`setOBJ` answers false).
+    bool attachFails = false;
     void toggleTankMode() { m_tankMode = !m_tankMode; }
 
     // --- Objects.

@@ -90,6 +90,26 @@ TEST_F(AttackZoneTest, FullReorderingEveryWaitUpdatesAndEarlierForIdleUnits)
     EXPECT_EQ(world.unhandled, std::vector<std::string>{});
 }
 
+// The attack-zone binders give up when the group cannot be attached, before the machine starts; a
+// group already attacking keeps its machine and the binder answers 1.
+TEST_F(AttackZoneTest, BindersNeedTheGroupAttachedAndAnswerOneWhenItAlreadyRuns)
+{
+    const int32_t wave = unitsAt({{0, 0}});
+    const pARRAY route = nodes({{0, 0}, {500, 0}});
+    const auto zone01 = [&] { return Args(world).group("Object", wave).array("arryNode", route); };
+    world.attachFails = true;
+    EXPECT_EQ(call("ACF_AttackZone00", Args(world).group("Object", wave)), 0);
+    EXPECT_EQ(call("ACF_AttackZone01", zone01()), 0);
+    EXPECT_FALSE(world.journal.contains("setSTATE"));
+    EXPECT_FALSE(world.journal.contains("SendMSG"));
+    world.attachFails = false;
+    ASSERT_EQ(call("ACF_AttackZone01", zone01()), 1);
+    const pSMARTOBJECT machine = machineOf(wave, "FSM_AttackZone00");
+    EXPECT_EQ(call("ACF_AttackZone01", zone01()), 1);
+    EXPECT_EQ(call("ACF_AttackZone00", Args(world).group("Object", wave)), 1);
+    EXPECT_EQ(machineOf(wave, "FSM_AttackZone00").id(), machine.id());
+}
+
 TEST_F(AttackZoneTest, TheLongestLegCoversEveryLegOfTheRoute)
 {
     struct Case {
