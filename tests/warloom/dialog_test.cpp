@@ -81,6 +81,10 @@ TEST_F(DialogTest, ALineWithSpeechStaysWhileItPlaysThenForTheAdditionalDelay)
     world.soundVolume = 0;
     start(lines({{1, "hello.ogg"}}));
     EXPECT_EQ(world.journal.count("ogg_Play"), 1u) << "silent sound falls back to the text time";
+    world.soundVolume = 100;
+    start(lines({{1, "missing.ogg"}}));
+    EXPECT_EQ(world.journal.count("ogg_Play"), 1u) << "so does a speech file that is not there";
+    EXPECT_FALSE(conversation().getPARAMS().getBOOL("oggPresent"));
 }
 
 TEST_F(DialogTest, SkippingDuringSpeechStopsItAndTheNextLineWaitsTheDelayOnceMore)
@@ -104,7 +108,9 @@ TEST_F(DialogTest, ACentreRequestScrollsToTheSpeakerOnce)
     EXPECT_EQ((std::vector<int32_t>{world.cameraX, world.cameraY}), (std::vector<int32_t>{305, 300}));
     EXPECT_FALSE(world.clouds.centreRequested);
     world.Tick();
-    EXPECT_EQ(world.journal.count("ScrollToPositionOnMap"), 1u) << "the request is answered once";
+    EXPECT_EQ(world.journal.matching("ScrollToPositionOnMap"),
+              std::vector<std::string>{"ScrollToPositionOnMap(305, 300, 400)"})
+        << "the request is answered once, at the camera's speed of 400";
 }
 
 TEST_F(DialogTest, PausedConversationsAdvanceOnlyOnSkip)
@@ -155,6 +161,29 @@ TEST_F(DialogTest, AnEmptyConversationEndsAtOnce)
     EXPECT_TRUE(question.getBOOL("bFREE"));
 }
 
+// A conversation object the engine made and put in "ST_GLOBAL" starts free on whatever message comes.
+TEST_F(DialogTest, TheFirstStateLeadsToTheFreeStateOnAnyMessage)
+{
+    pSMARTOBJECT so(world.createSmartObject("FSM_CloudDialog"));
+    so.setOBJ("Speakers");
+    so.setSTATE("ST_GLOBAL");
+    EXPECT_EQ(world.send(so.id(), "MSG_UPDATE"), 1);
+    EXPECT_EQ(stateOf(so), "ST_END");
+    EXPECT_EQ(so.getPARAMS().getINT("curID"), 0);
+    EXPECT_TRUE(so.getPARAMS().check("oggPresent"));
+}
+
+// One speaker is enough for a conversation.
+TEST_F(DialogTest, ASingleSpeakerHoldsAConversation)
+{
+    const int32_t lone = squad("Lone", 0, 1, 900, 900);
+    const int32_t line = world.addDialogLine({lone, "", 1});
+    pARRAY array = world.newArray();
+    world.pushElement(array, sim::VarType::Dialog, line);
+    EXPECT_EQ(startWith(lone, array), 1);
+    EXPECT_EQ(world.clouds.shownLine, line);
+}
+
 // Free when there is no conversation object, when its state is empty, or in "ST_END"; any other
 // state, however short its name, is busy.
 TEST_F(DialogTest, TheFreeAnswerReadsTheWholeStateName)
@@ -192,7 +221,12 @@ TEST_F(DialogTest, ARefusedConversationEndsTheRunningOneAndLeavesTheMachineFree)
         return call("ACF_CloudDialog", Args(world).group("Object", speakers));
     };
     const auto withoutSpeakers = [&] { return startWith(nobody, threeLines, "late"); };
-    for (const auto& refused : {std::function<int32_t()>(withoutLines), std::function<int32_t()>(withoutSpeakers)}) {
+    const auto withoutObject = [&] {
+        script.addBOOL("late") = false;
+        return call("ACF_CloudDialog", Args(world).array("DialogArr", threeLines));
+    };
+    for (const auto& refused : {std::function<int32_t()>(withoutLines), std::function<int32_t()>(withoutSpeakers),
+                                std::function<int32_t()>(withoutObject)}) {
         ASSERT_EQ(start(threeLines, "first"), 1);
         world.Tick();
         ASSERT_EQ(call("GET_CloudDialogFree", nullptr), 0);

@@ -82,6 +82,23 @@ TEST_F(GuardTest, FightsAnEnemyInReachAndWalksBackToEverySpot)
     EXPECT_EQ(world.unhandled, std::vector<std::string>{});
 }
 
+// Each entry into the fight starts "EnemyGroup" afresh: an enemy of an earlier entry that has left
+// the zone is not kept in it.
+TEST_F(GuardTest, EnteringTheFightGathersTheEnemiesAfresh)
+{
+    world.unitsMove = false;
+    call("ACF_GuardZone01", guardArgs(guards).integer("MarkDelay", -1));
+    const int32_t first = enemyAt(1300, 1000, true);
+    tickUntil(guard(), "ST_ATTACK", 5);
+    ASSERT_EQ(stateOf(guard()), "ST_ATTACK");
+    const int32_t enemies = vars().getGROUP("EnemyGroup").id();
+    ASSERT_EQ(members(enemies), std::vector<int32_t>{first});
+    world.placeUnit(first, *world.unit(first), 9000, 9000);
+    const int32_t second = enemyAt(1200, 1100, true);
+    EXPECT_EQ(world.send(guard().id(), "MSG_ENTER"), 1);
+    EXPECT_EQ(members(enemies), std::vector<int32_t>{second});
+}
+
 // Enemies still in the post but no longer in reach end the fight, and only the units left are sent
 // back to their spots, however many spots were recorded.
 TEST_F(GuardTest, TheFightEndsWhenNoEnemyCanBeReachedAndTheSurvivorsWalkBack)
