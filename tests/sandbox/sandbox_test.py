@@ -233,6 +233,7 @@ BAD = [
     # Text that once reached undefined behaviour inside the parser, refused as a syntax error.
     ("a table header opening on '}'", "[}\n", 1, 2, "syntax error"),
     ("an accented letter where a key is expected", "\u00e9t\u00e9 = 1\n", 1, 1, "syntax error"),
+    ("an array element opening on '}'", '[[arrays]]\nname = "Batch"\nintegers = [9, }\n', 3, 16, "syntax error"),
     ("an accented letter in a number", '[[nodes]]\nname = "Pit"\nat = [1, 1]\nr = 5\u00e9\n', 4, 6, "syntax error"),
 ]
 
