@@ -234,6 +234,7 @@ BAD = [
     ("a table header opening on '}'", "[}\n", 1, 2, "syntax error"),
     ("an accented letter where a key is expected", "\u00e9t\u00e9 = 1\n", 1, 1, "syntax error"),
     ("an array element opening on '}'", '[[arrays]]\nname = "Batch"\nintegers = [9, }\n', 3, 16, "syntax error"),
+    ("a date, a space and one digit", '[[arrays]]\nname = "Day"\nwhen = 1979-05-27 0\n', 3, 19, "syntax error"),
     ("an accented letter in a number", '[[nodes]]\nname = "Pit"\nat = [1, 1]\nr = 5\u00e9\n', 4, 6, "syntax error"),
 ]
 
