@@ -1,6 +1,7 @@
 // make-fuzz-seeds OUTDIR: writes the seed corpus of every harness into OUTDIR/<harness>/: short Ogg Vorbis
-// files made with libvorbisenc, WAV files of several layouts, request scripts for the stream player, and a
-// call of every declared script function (with ordinary values) for the script harness.
+// files made with libvorbisenc, WAV files of several layouts, request scripts for the stream player, a call
+// of every declared script function (with ordinary values) for the script harness, and the example
+// scenarios for the scenario harness.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -211,6 +212,19 @@ void ScriptSeeds(const fs::path& directory)
 
 } // namespace
 
+// ---------------------------------------------------------------------------------------------------------
+// Scenarios
+
+// The example scenarios as they are: every table and kind of value the reader knows, for the fuzzer to
+// break one edit at a time.
+void ScenarioSeeds(const fs::path& directory)
+{
+    fs::create_directories(directory);
+    for (const fs::directory_entry& entry : fs::directory_iterator(WARLOOM_EXAMPLE_SCENARIOS))
+        if (entry.path().extension() == ".toml")
+            fs::copy_file(entry.path(), directory / entry.path().filename());
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -227,6 +241,7 @@ int main(int argc, char** argv)
         PlayerSeeds(out / "stream_player", oggFiles, false);
         PlayerSeeds(out / "stream_player", wavFiles, true);
         ScriptSeeds(out / "script");
+        ScenarioSeeds(out / "scenario");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make-fuzz-seeds: %s\n", error.what());
         return 1;

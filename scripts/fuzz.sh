@@ -2,7 +2,7 @@
 # Builds the fuzz preset (harnesses and seed corpora) and runs every harness for SECONDS, one after the
 # other. Prints the executions of each; a crash, a sanitizer report, a leak or a broken rule is a finding,
 # saved under build/fuzz/findings/, and the script then exits 1. TIMEOUT (seconds) goes to -timeout.
-#   fuzz.sh SECONDS [HARNESS...]      (harnesses: ogg_source wav_source stream_player script)
+#   fuzz.sh SECONDS [HARNESS...]      (harnesses: ogg_source wav_source stream_player script scenario)
 # The corpus each harness grows is kept in build/fuzz/corpus/<harness> for the next run; the full
 # output of a run is in build/fuzz/logs/<harness>.log.
 set -euo pipefail
@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:?usage: fuzz.sh SECONDS [HARNESS...]}
 shift
 harnesses=("$@")
-((${#harnesses[@]})) || harnesses=(ogg_source wav_source stream_player script)
+((${#harnesses[@]})) || harnesses=(ogg_source wav_source stream_player script scenario)
 timeout=${TIMEOUT:-10}
 # Known leaks of the system's codecs, which ostrel cannot free.
 export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"

@@ -14,6 +14,7 @@ packages=(
   libvorbis-dev     # ostrel: vorbisfile decoding; vorbisenc for the example tune and test fixtures
   libasound2-dev    # platform: the sound-card output of the software DirectSound (ALSA)
   libtomlplusplus-dev  # warloom-sandbox: reading scenario files (header-only, also used by the Windows build)
+  patch             # scripts/patch-toml.sh: the project's fixes to that TOML parser, applied at configure time
   librsvg2-bin      # rsvg-convert: the PNG of a mission's SVG picture for README.md
   clang libclang-rt-14-dev          # the fuzz preset: clang 14 with libFuzzer and the sanitizer runtimes
   dpkg-dev autoconf automake libtool  # the fuzz preset builds libogg and libvorbis from Debian's sources

@@ -27,7 +27,7 @@ def play(text, *outputs):
     """Writes a scenario into a new folder and runs it with outputs (options and names) in that folder."""
     folder = tempfile.mkdtemp()
     path = os.path.join(folder, "scenario.toml")
-    with open(path, "w") as file:
+    with open(path, "wb" if isinstance(text, bytes) else "w") as file:
         file.write(text)
     args = [os.path.join(folder, a) if not a.startswith("--") else a for a in outputs]
     return folder, path, run(*args, path)
@@ -220,6 +220,22 @@ BAD = [
     ("a negative speed", '[[unit_types]]\nname = "crawler"\ntype = 11\nspeed = -1\n', 4, 9, "not -1"),
     ("a link to a variable of another kind", "[variables]\nflag = true\n" + CALL +
      'params = { Object = "Guards", R = { variable = "flag" } }\n', 6, 35, "variable 'flag' is BOOL"),
+    # Bytes the parser must never see; a column counts code points ("é" is one), a CR LF ends a line.
+    ("a Latin-1 letter", b'[[nodes]]\nname = "Caf\xe9"\n', 2, 12, "malformed UTF-8: a sequence cut short"),
+    ("a sequence cut short by the end", b"# \xe2\x82", 1, 3, "malformed UTF-8: a sequence cut short"),
+    ("a continuation byte alone", b"seed = 1\x80\n", 1, 9, "malformed UTF-8: a continuation byte without"),
+    ("an overlong encoding", b"# \xc3\xa9t\xc3\xa9 \xe0\x80\xaf\n", 1, 7, "malformed UTF-8: an overlong encoding"),
+    ("a surrogate", b"# \xed\xa0\x80\n", 1, 3, "malformed UTF-8: a surrogate code point"),
+    ("a code point above U+10FFFF", b"# \xf4\x90\x80\x80\n", 1, 3, "malformed UTF-8: a code point above U+10FFFF"),
+    ("a byte UTF-8 never uses", b"# \xff\n", 1, 3, "malformed UTF-8: a byte that UTF-8 never uses"),
+    ("a control character", b"# a\r\n# bell\x07\n", 2, 7, "control character U+0007 is not allowed"),
+    ("a carriage return alone", b"# a\rb\n", 1, 4, "a carriage return without a line feed"),
+    # Text that once reached undefined behaviour inside the parser, refused as a syntax error.
+    ("a table header opening on '}'", "[}\n", 1, 2, "syntax error"),
+    ("an accented letter where a key is expected", "\u00e9t\u00e9 = 1\n", 1, 1, "syntax error"),
+    ("an array element opening on '}'", '[[arrays]]\nname = "Batch"\nintegers = [9, }\n', 3, 16, "syntax error"),
+    ("a date, a space and one digit", '[[arrays]]\nname = "Day"\nwhen = 1979-05-27 0\n', 3, 19, "syntax error"),
+    ("an accented letter in a number", '[[nodes]]\nname = "Pit"\nat = [1, 1]\nr = 5\u00e9\n', 4, 6, "syntax error"),
 ]
 
 
@@ -241,7 +257,7 @@ class BadScenarioTest(unittest.TestCase):
     def test_each_mistake_is_reported_where_it_is(self):
         for what, appended, line, column, message in BAD:
             with self.subTest(what):
-                path, errors = self.refuse(BASE + appended)
+                path, errors = self.refuse(BASE.encode() + appended if isinstance(appended, bytes) else BASE + appended)
                 place = f"{path}:{BASE_LINES + line}:{column}: "
                 self.assertIn(place, errors)
                 reported = next(l for l in errors.splitlines() if l.startswith(place))

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "tools/sandbox/reader_state.h"
+#include "tools/sandbox/scenario_text.h"
 
 namespace sandbox {
 
@@ -46,23 +47,34 @@ void readTop(const toml::table& root, ReaderState& state)
 
 }  // namespace
 
-ReadResult readScenario(const std::string& path, const std::vector<sim::DeclaredFunction>& declared)
+ReadResult readScenarioText(const std::string& text, const std::string& file,
+                            const std::vector<sim::DeclaredFunction>& declared)
 {
-    ReaderState state(path, declared);
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        state.problems.add(toml::source_position{1, 1}, "cannot open the scenario file");
+    ReaderState state(file, declared);
+    if (const std::optional<TextFault> fault = findTextFault(text)) {
+        state.problems.add(toml::source_position{fault->line, fault->column}, fault->message);
         return {state.scenario, state.problems.all()};
     }
-    std::ostringstream text;
-    text << file.rdbuf();
     try {
-        const toml::table root = toml::parse(text.str(), path);
+        const toml::table root = toml::parse(text, file);
         readTop(root, state);
     } catch (const toml::parse_error& error) {
         state.problems.add(error.source().begin, "syntax error: " + std::string(error.description()));
     }
     return {state.scenario, state.problems.all()};
+}
+
+ReadResult readScenario(const std::string& path, const std::vector<sim::DeclaredFunction>& declared)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        Problems problems(path);
+        problems.add(toml::source_position{1, 1}, "cannot open the scenario file");
+        return {Scenario{}, problems.all()};
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return readScenarioText(text.str(), path, declared);
 }
 
 }  // namespace sandbox

@@ -16,5 +16,8 @@ struct ReadResult {
 };
 
 ReadResult readScenario(const std::string& path, const std::vector<sim::DeclaredFunction>& declared);
+// The same for a scenario's text; `file` names it in the problems.
+ReadResult readScenarioText(const std::string& text, const std::string& file,
+                            const std::vector<sim::DeclaredFunction>& declared);
 
 }  // namespace sandbox
