@@ -100,7 +100,13 @@ int32_t wl_CTotalALPD::getN() const
 wl_CAreaListPowerData* wl_CTotalALPD::getALPD(int32_t index) const
 {
     const sim::AreaTotal* total = world() ? world()->areaTotal(m_id) : nullptr;
-    if (!total || index < 0 || static_cast<std::size_t>(index) >= total->entries.size())
+    if (!total)
         return nullptr;
+    if (index < 0 || static_cast<std::size_t>(index) >= total->entries.size()) {
+        // A read outside the total's entries, which the engine does not promise: refused.
+        world()->refuse("wl_CTotalALPD.getALPD(" + std::to_string(index) + "): outside its " +
+                        std::to_string(total->entries.size()) + " entries");
+        return nullptr;
+    }
     return total->entries[static_cast<std::size_t>(index)].get();
 }
