@@ -415,6 +415,21 @@ TEST_F(GuardTest, AnAmbushHoldsTheScriptsNodeInZoneModeWithoutMarkingTime)
     EXPECT_EQ(world.send(ambush.id(), "MSG_UPDATE"), 0);
 }
 
+// The multi-zone binder switches the guard flag on before anything else and hands its extra radius on
+// to the guard it starts.
+TEST_F(GuardTest, TheSupervisorGuardsFirstAndPassesItsExtraRadiusOn)
+{
+    pARRAY watched = world.newArray();
+    world.pushNode(watched, world.addNode(1000, 3000, 300));
+    ASSERT_EQ(call("ACF_AmbushMultyZone", Args(world).group("Object", guards).integer("iAddR", 120).array("arrNode", watched)),
+              1);
+    EXPECT_LT(firstEntry("Guards.setAIGuard(1)"), firstEntry("CheckObjectFSM(\"Guards\", \"FSM_AmbushMultyZone\")"));
+    pParamList v = machineOf(guards, "FSM_AmbushMultyZone").getPARAMS();
+    pSMARTOBJECT inner = GameInterface::FindSObyName(v.getSTR("soName").pchar());
+    ASSERT_TRUE(inner.Valid());
+    EXPECT_EQ(inner.getPARAMS().getINT("iAddR"), 120);
+}
+
 TEST_F(GuardTest, TheSupervisorSwapsGuardAndAmbushThroughTheInstanceName)
 {
     const int32_t north = world.addNode(1000, 3000, 300);
@@ -542,6 +557,18 @@ TEST_F(MultiZoneTest, TheAmbushBeatsAnIntruderThatStaysInAWatchedNode)
     EXPECT_EQ(tickUntil(supervisor, "ST_IDLE"), (States{"ST_ATTACK", "ST_IDLE"}));
     pSMARTOBJECT inner = GameInterface::FindSObyName(supervisor.getPARAMS().getSTR("soName").pchar());
     EXPECT_EQ(std::string(inner.getName()).rfind("FSM_GUARD", 0), 0u) << "a guard again once the ambush rests";
+}
+
+// A watched node calls the ambush out for an intruder inside its own radius, not one a step beyond.
+TEST_F(MultiZoneTest, OnlyAnIntruderWithinTheWatchedNodeCallsTheAmbushOut)
+{
+    world.unitsMove = false;
+    const int32_t beyond = enemyAt(1000, 3301, false);
+    world.Tick();
+    EXPECT_EQ(stateOf(supervisor), "ST_IDLE");
+    world.placeUnit(beyond, *world.unit(beyond), 1000, 3300);
+    world.Tick();
+    EXPECT_EQ(stateOf(supervisor), "ST_ATTACK");
 }
 
 // The ambush it drove may be gone when the supervisor leaves its fight: nothing is read through the

@@ -95,6 +95,26 @@ TEST_F(SharedStepsTest, BindersClearTheNewListFirstAndTouchNoSmartObjectTheyCoul
     }
 }
 
+// Only the attack-zone binders (and the conversation, which could never run) give up when the group
+// cannot be attached; the others go on and answer 1.
+TEST_F(SharedStepsTest, BindersOtherThanTheAttackZoneGoOnWhenTheGroupCannotBeAttached)
+{
+    pARRAY production = world.newArray();
+    world.pushInt(production, 7);
+    world.pushInt(production, 1);
+    world.attachFails = true;
+    int n = 0;
+    for (const char* binder : {"ACF_GuardZone00", "ACF_AmbushZone00", "ACF_AmbushMultyZone", "ACF_PatrolZone00",
+                               "ACF_SABOTEUR", "ACF_ProduseUnits_02"}) {
+        ++n;
+        const int32_t group = squad("G" + std::to_string(n), 3, 2, 100 * n);
+        Args args(world);
+        args.group("Object", group).array("arrNode", nodes({{0, 0}})).integer("iOwnerNat", 3);
+        args.array("arrTN", production).integer("iWaitTime", 500);
+        EXPECT_EQ(call(binder, args), 1) << binder;
+    }
+}
+
 // When the engine (or a mission) links a preset variable to one of its own, the machine's writes go
 // through the link instead of replacing the variable with a fresh one that nobody else sees.
 TEST_F(SharedStepsTest, TheVillageWritesItsOwnerAndOrderThroughLinkedVariables)
