@@ -1,4 +1,5 @@
 // Patrol through its binder's declared name and a ticking engine.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,41 @@ TEST_F(PatrolTest, StartsWithAWatchPointOfRadius500OnTheRoute)
         << "bound already";
     EXPECT_EQ(machineOf(group, "FSM_PATROL").id(), patrol.id());
     EXPECT_EQ(call("ACF_PatrolZone00", Args(world).group("Object", world.addGroup("Empty")).array("arrNode", route)), 0);
+}
+
+// The watch point takes the binder's "iR"; an enemy inside it calls the patrol out, one a step
+// beyond does not.
+TEST_F(PatrolTest, TheWatchPointsRadiusIsRAndItsEdgeIsExact)
+{
+    group = squad("Patrol", 0, 3, 900, 100);
+    world.unitsMove = false;
+    ASSERT_EQ(call("ACF_PatrolZone00", Args(world).group("Object", group).array("arrNode", route).integer("iR", 300)), 1);
+    pSMARTOBJECT patrol = machineOf(group, "FSM_PATROL");
+    iNode watch = patrol.getPARAMS().getNODE("nNode");
+    ASSERT_EQ((std::vector<int32_t>{watch.getX(), watch.getY(), watch.getR()}), (std::vector<int32_t>{910, 0, 300}));
+    const int32_t enemy = world.addUnit({2, 1, 910, -301, 100000});
+    world.Tick();
+    EXPECT_EQ(stateOf(patrol), "ST_IDLE");
+    world.placeUnit(enemy, *world.unit(enemy), 910, -300);
+    world.Tick();
+    EXPECT_EQ(stateOf(patrol), "ST_ATTACK");
+}
+
+// While it fights, an enemy that comes into the zone is added to the enemies it attacks.
+TEST_F(PatrolTest, TheFightTakesInEnemiesThatArrive)
+{
+    pSMARTOBJECT patrol = patrolAt(3, 900, 100);
+    const int32_t first = world.addUnit({2, 1, 910, -200, 100000});
+    world.Tick();
+    ASSERT_EQ(stateOf(patrol), "ST_ATTACK");
+    const int32_t enemies = patrol.getPARAMS().getGROUP("EnemyGroup").id();
+    ASSERT_EQ(members(enemies), std::vector<int32_t>{first});
+    const int32_t second = world.addUnit({2, 1, 1100, -250, 100000});
+    world.Tick();
+    EXPECT_EQ(stateOf(patrol), "ST_ATTACK");
+    std::vector<int32_t> now = members(enemies);
+    std::sort(now.begin(), now.end());
+    EXPECT_EQ(now, (std::vector<int32_t>{first, second}));
 }
 
 // Both legs that meet at the node ahead are tried: here the group, past node 0 on its way to node 1,
