@@ -297,6 +297,8 @@ TEST_P(Produce02CommandTest, AnOrdinaryBatchIsHandedOnTheCommandsWay)
     ASSERT_EQ(call(c.binder, args), 1);
     EXPECT_EQ(args->getINT("iCommandID"), c.command) << "written into the caller's list";
     EXPECT_EQ(stateOf(machine()), "ST_IDLE");
+    world.Tick();
+    EXPECT_STREQ(machine().getPARAMS().getSTR("strSTATE").pchar(), "ST_IDLE") << "for scripts to read";
     for (int i = 0; i < 80 && world.attackForces.size() + members(destination).size() < c.attackForces + c.inDestination;
          ++i)
         world.Tick();
