@@ -188,7 +188,9 @@ TEST_F(SaboteurTest, OnlyTheLegsEndOrANearEnemyInterruptTheJourney)
     world.unitsMove = false;
     const int32_t group = squad("Saboteur", 0, 1);
     pSMARTOBJECT so = bind(group, area(60, 10));
+    world.unitSet(group)->searchEnemy = true;
     ASSERT_EQ(tickUntil(so, "ST_MOVE", 5).back(), "ST_MOVE");
+    EXPECT_FALSE(world.unitSet(group)->searchEnemy) << "the journey switches the engine's own search off";
     world.unit(members(group)[0])->orders.clear();
     world.addUnit({2, 1, 0, 500});
     world.journal.clear();
@@ -198,6 +200,46 @@ TEST_F(SaboteurTest, OnlyTheLegsEndOrANearEnemyInterruptTheJourney)
     world.send(so.id(), "MSG_IS_FREE");
     EXPECT_FALSE(world.unitSet(group)->searchEnemy);
     EXPECT_EQ(stateOf(so), "ST_MOVE");
+}
+
+// On the way, an enemy within the near radius interrupts the journey though nobody attacks the
+// saboteur, and so does a target area that moved on either axis.
+TEST_F(SaboteurTest, ANearEnemyOrATargetThatMovedInterruptsTheJourney)
+{
+    world.unitsMove = false;
+    const int32_t group = squad("Saboteur", 0, 1);
+    pSMARTOBJECT so = bind(group, area(60, 10));
+    ASSERT_EQ(tickUntil(so, "ST_MOVE", 5).back(), "ST_MOVE");
+    const int32_t enemy = world.addUnit({2, 1, 0, 300, 100000});
+    world.journal.clear();
+    world.Tick();
+    EXPECT_TRUE(world.journal.contains("next_STATE(\"ST_NEWSTEP\")")) << "an enemy at 300, within 400";
+    world.eraseUnit(enemy);
+
+    for (const auto& [dx, dy] : std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {0, 1}}) {
+        const int32_t other = squad("Other" + std::to_string(dx), 0, 1, 5000, 5000);
+        const int32_t target = area(60, 10);
+        pSMARTOBJECT moving = bind(other, target);
+        ASSERT_EQ(tickUntil(moving, "ST_MOVE", 5).back(), "ST_MOVE");
+        world.area(target)->cellX += dx;
+        world.area(target)->cellY += dy;
+        world.journal.clear();
+        world.Tick();
+        EXPECT_EQ(world.journal.count("next_STATE(\"ST_NEWSTEP\")"), 1u) << dx << ", " << dy;
+    }
+}
+
+// A clearing goes on while a single enemy is left in the zone.
+TEST_F(SaboteurTest, TheClearingGoesOnForASingleEnemy)
+{
+    world.unitsMove = false;
+    const int32_t clearers = squad("Clearers", 0, 4, 400, 400);
+    world.addUnit({2, 1, 672, 672, 100000});
+    pSMARTOBJECT clearing = bind(clearers, area(10, 10));
+    ASSERT_EQ(tickUntil(clearing, "ST_TERMINATE", 5).back(), "ST_TERMINATE");
+    for (int i = 0; i < 5; ++i)
+        world.Tick();
+    EXPECT_EQ(stateOf(clearing), "ST_TERMINATE");
 }
 
 // A script that drops the target (a bind without an area) ends a fight or a clearing at the next
