@@ -42,9 +42,11 @@ protected:
 
 TEST_F(GuardTest, StartsIdleWithDefaultsAndEveryUnitsSpot)
 {
+    world.unitSet(guards)->searchEnemy = true;
     EXPECT_EQ(call("ACF_GuardZone00", guardArgs(guards)), 1);
     ASSERT_TRUE(guard().Valid());
     EXPECT_EQ(stateOf(guard()), "ST_IDLE");
+    EXPECT_FALSE(world.unitSet(guards)->searchEnemy) << "at the post the engine's own search is off";
     pParamList v = vars();
     iNode post = v.getNODE("GuardNode");
     EXPECT_EQ((std::vector<int32_t>{post.getX(), post.getY(), post.getR()}), (std::vector<int32_t>{1040, 1000, 500}));

@@ -315,6 +315,10 @@ TEST_P(Produce02CommandTest, AnOrdinaryBatchIsHandedOnTheCommandsWay)
     EXPECT_EQ(world.unhandled, std::vector<std::string>{});
     EXPECT_EQ(call(c.binder, binding(c.command)), 1) << "bound already";
     EXPECT_EQ(call(c.binder, nullptr), 0) << "a call without a list";
+    const int32_t other = world.addGroup("OtherBarracks", {world.addUnit({50, 3, 3000, 0})});
+    EXPECT_EQ(call(c.binder, Args(world).group("Object", other).integer("iOwnerNat", 3).array("arrTN", list)), 0)
+        << "no iWaitTime";
+    EXPECT_FALSE(machineOf(other, "FSM_PRODUCE_02").Valid());
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, Produce02CommandTest,

@@ -119,10 +119,12 @@ TEST_F(SaboteurTest, AnAreaInColumnZeroIsATarget)
 {
     world.unitsMove = false;
     const int32_t group = squad("Saboteur", 0, 1, 2000, 672);
-    pSMARTOBJECT so = bind(group, area(0, 10));
+    const int32_t target = area(0, 10);
+    pSMARTOBJECT so = bind(group, target);
     world.Tick();
     EXPECT_EQ(stateOf(so), "ST_MOVE");
     EXPECT_TRUE(world.journal.contains("Saboteur.SendSmartly(0, 10, 5, node"));
+    EXPECT_TRUE(world.journal.contains("GetAreaY(" + std::to_string(target) + ", 0)")) << "the area's own cell";
 }
 
 // An area the engine gives no cell on either axis (-1) is no target: the saboteur never sets out.
