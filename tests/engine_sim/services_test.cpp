@@ -1,6 +1,7 @@
 // Engine services as a plug-in sees them, at the edges its own tests do not reach: empty and missing
 // objects, counts that start from a non-empty group, and units that already have orders.
 #include <cstdint>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,31 @@ TEST(AreaPowerTest, OnlyAGroupWithUnitsGetsItsAreasAndATotalHasNoEntryPastItsEnd
         EXPECT_NE(total.getALPD(index), nullptr) << index;
     for (int32_t index : {-1, 2, 3})
         EXPECT_EQ(total.getALPD(index), nullptr) << index;
+    EXPECT_EQ(world.unexpected.size(), 3u) << "each read outside the total is refused";
+}
+
+// -1 moves every unit that qualifies, a count moves that many, and a count below -1 moves nothing and
+// is refused.
+TEST(MoveMembersTest, CountsAndTheReadyTest)
+{
+    sim::World world;
+    std::vector<int32_t> units;
+    for (int32_t i = 0; i < 4; ++i)
+        units.push_back(world.addUnit({1, 0, 10 * i, 0}));
+    world.giveOrder(units[1], {sim::kOrderMove, 500, 500, -1});
+    pGroup from(world.addGroup("From", units));
+    pGroup to(world.addGroup("To"));
+    from.RemNUnitsToGroup(to, -2);
+    EXPECT_EQ(world.unitSet(to.id())->units.size(), 0u);
+    EXPECT_EQ(world.unexpected.size(), 1u);
+    from.RemNUnitsToGroup(to, 2);
+    EXPECT_EQ(world.unitSet(to.id())->units, (std::vector<int32_t>{units[0], units[1]}));
+    from.RemNReadyUnitsToGroup(to, -1);
+    EXPECT_EQ(world.unitSet(to.id())->units, (std::vector<int32_t>{units[0], units[1], units[2], units[3]}));
+    pGroup busy(world.addGroup("Busy", {world.addUnit({1, 0, 0, 50})}));
+    world.giveOrder(world.unitSet(busy.id())->units[0], {sim::kOrderMove, 500, 500, -1});
+    busy.RemNReadyUnitsToGroup(to, -1);
+    EXPECT_EQ(world.unitSet(busy.id())->units.size(), 1u) << "a unit with orders is not ready";
 }
 
 TEST(MessageSenderTest, TheSendersNationIsThatOfItsGroupsFirstUnitOrNoneWithoutOne)
