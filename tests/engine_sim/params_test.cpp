@@ -118,6 +118,24 @@ TEST_F(ParamListTest, ClearingEmptiesTheListAndIsJournaled)
     EXPECT_EQ(world.unexpected, std::vector<std::string>{});
 }
 
+// Reads outside an array are refused and journaled; the last element and the first are read.
+TEST_F(ParamListTest, ReadsOutsideAnArrayAreRefused)
+{
+    world.journal.setEnabled(true);
+    pARRAY array = world.newArray();
+    world.pushInt(array, 4);
+    world.pushInt(array, 5);
+    EXPECT_EQ(array.getINT(0), 4);
+    EXPECT_EQ(array.getINT(1), 5);
+    EXPECT_EQ(world.unexpected, std::vector<std::string>{});
+    EXPECT_EQ(array.getINT(2), 0);
+    EXPECT_FALSE(array.getNODE(-1).Valid());
+    const std::string name = "array " + std::to_string(array.id());
+    EXPECT_EQ(world.unexpected, (std::vector<std::string>{name + ".getINT(2): outside its 2 elements",
+                                                         name + ".getNODE(-1): outside its 2 elements"}));
+    EXPECT_EQ(world.journal.count("unexpected: " + name), 2u);
+}
+
 TEST_F(ParamListTest, TemporaryListsAndHandlesWithoutAWorldAreHarmless)
 {
     pParamList temporary;

@@ -41,6 +41,15 @@ protected:
     int32_t so = -1;
 };
 
+// A smart object that is not there has no list to read, and asking for it is refused.
+TEST(SmartObjectHandleTest, ReadingThroughADeadHandleIsRefused)
+{
+    sim::World world;
+    pSMARTOBJECT gone;
+    EXPECT_FALSE(gone.getPARAMS().Valid());
+    EXPECT_EQ(world.unexpected, std::vector<std::string>{"smart object -1.getPARAMS(): none such"});
+}
+
 TEST_F(SmartObjectTest, StateChangeTakesEffectWhenTheOutermostDeliveryReturns)
 {
     machine.react = [](pSMARTOBJECT& self, const std::string& state, const std::string& message) {
