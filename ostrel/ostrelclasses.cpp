@@ -61,8 +61,7 @@ CSoundSource::~CSoundSource()
 
 bool CSoundSource::Open(const char* szFileName)
 {
-    std::strncpy(m_szFileName, szFileName, sizeof m_szFileName - 1);
-    m_szFileName[sizeof m_szFileName - 1] = '\0';
+    std::snprintf(m_szFileName, sizeof m_szFileName, "%s", szFileName);
     if (!OSTREL_CHECK((m_pFile=fopen(m_szFileName,"rb"))!=NULL))
         return false;
     m_bEnd = 0;
@@ -307,7 +306,7 @@ DWORD CWavSource::CopyFromBuffer(MMIOINFO& mmioinfoIn, BYTE* pDest, DWORD dwCoun
 // shorter than a request (down to a byte) costs one search for the data chunk a read, not one a turn.
 DWORD CWavSource::ReadData(BYTE* pDest, DWORD dwWant)
 {
-    MMIOINFO mmioinfoIn;
+    MMIOINFO mmioinfoIn{};
     mmioGetInfo(m_hmmio, &mmioinfoIn, 0);
     DWORD dwDone = 0;
     DWORD dwTurnStart = dwWant; // where in pDest the data last began with its first byte; none yet

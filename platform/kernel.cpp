@@ -10,7 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/report.h"
 #include "platform/win32_base.h"
@@ -47,6 +51,17 @@ char s_currentThread;
 std::mutex s_reportMutex;
 platform::ReportSink s_reportSink;
 
+std::mutex s_misuseMutex;
+std::vector<std::string> s_misuses;
+std::set<const void*> s_liveSections;
+
+// Whether the section was live, making it live or not.
+bool SetSectionLive(const void* pSection, bool bLive)
+{
+    std::lock_guard<std::mutex> lock(s_misuseMutex);
+    return bLive ? !s_liveSections.insert(pSection).second : s_liveSections.erase(pSection) == 1;
+}
+
 } // namespace
 
 void platform::SetReportSink(ReportSink sink)
@@ -55,10 +70,26 @@ void platform::SetReportSink(ReportSink sink)
     s_reportSink = std::move(sink);
 }
 
+void platform::ReportMisuse(std::string what)
+{
+    std::lock_guard<std::mutex> lock(s_misuseMutex);
+    s_misuses.push_back(std::move(what));
+}
+
+std::vector<std::string> platform::TakeMisuses()
+{
+    std::lock_guard<std::mutex> lock(s_misuseMutex);
+    return std::exchange(s_misuses, {});
+}
+
 extern "C" {
 
 void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION lpCriticalSection)
 {
+    if (SetSectionLive(lpCriticalSection, true)) {
+        platform::ReportMisuse("InitializeCriticalSection: the section is already initialized");
+        return;
+    }
     pthread_mutexattr_t attributes;
     pthread_mutexattr_init(&attributes);
     pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
@@ -83,6 +114,10 @@ void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION lpCriticalSection)
 
 void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION lpCriticalSection)
 {
+    if (!SetSectionLive(lpCriticalSection, false)) {
+        platform::ReportMisuse("DeleteCriticalSection: the section is not initialized");
+        return;
+    }
     pthread_mutex_destroy(&lpCriticalSection->mutex);
 }
 

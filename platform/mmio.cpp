@@ -5,12 +5,14 @@
 #include <limits>
 #include <vector>
 
+#include "platform/report.h"
 #include "platform/win32_mm.h"
 
 struct HMMIO__ {
     FILE* pFile = nullptr;
     std::vector<char> buffer;
     MMIOINFO info{};
+    bool bLent = false; // the caller walks the buffer: from mmioGetInfo to mmioSetInfo
 };
 
 namespace {
@@ -77,6 +79,31 @@ int64_t ChunkEnd(const MMCKINFO& chunk)
     return static_cast<int64_t>(chunk.dwDataOffset) + chunk.cksize + (chunk.cksize & 1);
 }
 
+// The caller may only have moved the next-byte pointer within what was read.
+void SetNext(HMMIO hmmio, const MMIOINFO& given)
+{
+    MMIOINFO& info = hmmio->info;
+    if (given.pchNext >= info.pchBuffer && given.pchNext <= info.pchEndRead)
+        info.pchNext = given.pchNext;
+}
+
+// A call other than mmioAdvance between mmioGetInfo and mmioSetInfo works from a buffer state that the
+// caller has not handed back.
+void CheckNotLent(HMMIO hmmio, const char* szCall)
+{
+    if (hmmio->bLent)
+        platform::ReportMisuse(std::string(szCall) + ": the buffer taken by mmioGetInfo was not given back");
+}
+
+// Flags the documentation reserves must be zero; a call with others is refused.
+bool ReservedFlagsClear(UINT uFlags, const char* szCall)
+{
+    if (uFlags == 0)
+        return true;
+    platform::ReportMisuse(std::string(szCall) + ": reserved flags " + std::to_string(uFlags));
+    return false;
+}
+
 } // namespace
 
 extern "C" {
@@ -101,6 +128,7 @@ MMRESULT WINAPI mmioClose(HMMIO hmmio, UINT)
 {
     if (!hmmio)
         return MMSYSERR_INVALHANDLE;
+    CheckNotLent(hmmio, "mmioClose");
     std::fclose(hmmio->pFile);
     delete hmmio;
     return MMSYSERR_NOERROR;
@@ -110,6 +138,7 @@ LONG WINAPI mmioRead(HMMIO hmmio, HPSTR pch, LONG cch)
 {
     if (!hmmio || cch < 0)
         return -1;
+    CheckNotLent(hmmio, "mmioRead");
     MMIOINFO& info = hmmio->info;
     LONG done = 0;
     while (done < cch) {
@@ -127,6 +156,7 @@ LONG WINAPI mmioSeek(HMMIO hmmio, LONG lOffset, int iOrigin)
 {
     if (!hmmio)
         return -1;
+    CheckNotLent(hmmio, "mmioSeek");
     int64_t base = 0;
     if (iOrigin == SEEK_CUR)
         base = Position(hmmio->info);
@@ -143,6 +173,7 @@ MMRESULT WINAPI mmioDescend(HMMIO hmmio, LPMMCKINFO pmmcki, const MMCKINFO* pmmc
 {
     if (!hmmio || !pmmcki)
         return MMSYSERR_INVALHANDLE;
+    CheckNotLent(hmmio, "mmioDescend");
     const int64_t limit = pmmckiParent ? ChunkEnd(*pmmckiParent) : std::numeric_limits<int64_t>::max();
     for (int64_t start = Position(hmmio->info); start + 8 <= limit;) {
         MMCKINFO found{};
@@ -164,10 +195,13 @@ MMRESULT WINAPI mmioDescend(HMMIO hmmio, LPMMCKINFO pmmcki, const MMCKINFO* pmmc
     return MMIOERR_CHUNKNOTFOUND;
 }
 
-MMRESULT WINAPI mmioAscend(HMMIO hmmio, LPMMCKINFO pmmcki, UINT)
+MMRESULT WINAPI mmioAscend(HMMIO hmmio, LPMMCKINFO pmmcki, UINT fuAscend)
 {
     if (!hmmio || !pmmcki)
         return MMSYSERR_INVALHANDLE;
+    if (!ReservedFlagsClear(fuAscend, "mmioAscend"))
+        return MMSYSERR_INVALFLAG;
+    CheckNotLent(hmmio, "mmioAscend");
     const int64_t end = ChunkEnd(*pmmcki);
     if (end > std::numeric_limits<LONG>::max())
         return MMIOERR_CANNOTSEEK;
@@ -175,22 +209,25 @@ MMRESULT WINAPI mmioAscend(HMMIO hmmio, LPMMCKINFO pmmcki, UINT)
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT WINAPI mmioGetInfo(HMMIO hmmio, LPMMIOINFO pmmioinfo, UINT)
+MMRESULT WINAPI mmioGetInfo(HMMIO hmmio, LPMMIOINFO pmmioinfo, UINT fuInfo)
 {
     if (!hmmio || !pmmioinfo)
         return MMSYSERR_INVALHANDLE;
+    if (!ReservedFlagsClear(fuInfo, "mmioGetInfo"))
+        return MMSYSERR_INVALFLAG;
+    hmmio->bLent = true;
     *pmmioinfo = hmmio->info;
     return MMSYSERR_NOERROR;
 }
 
-// The caller may only have moved the next-byte pointer within what was read.
-MMRESULT WINAPI mmioSetInfo(HMMIO hmmio, const MMIOINFO* pmmioinfo, UINT)
+MMRESULT WINAPI mmioSetInfo(HMMIO hmmio, const MMIOINFO* pmmioinfo, UINT fuInfo)
 {
     if (!hmmio || !pmmioinfo)
         return MMSYSERR_INVALHANDLE;
-    MMIOINFO& info = hmmio->info;
-    if (pmmioinfo->pchNext >= info.pchBuffer && pmmioinfo->pchNext <= info.pchEndRead)
-        info.pchNext = pmmioinfo->pchNext;
+    if (!ReservedFlagsClear(fuInfo, "mmioSetInfo"))
+        return MMSYSERR_INVALFLAG;
+    hmmio->bLent = false;
+    SetNext(hmmio, *pmmioinfo);
     return MMSYSERR_NOERROR;
 }
 
@@ -201,7 +238,7 @@ MMRESULT WINAPI mmioAdvance(HMMIO hmmio, LPMMIOINFO pmmioinfo, UINT)
     if (!hmmio)
         return MMSYSERR_INVALHANDLE;
     if (pmmioinfo)
-        mmioSetInfo(hmmio, pmmioinfo, 0);
+        SetNext(hmmio, *pmmioinfo);
     const bool bRead = Fill(hmmio);
     if (pmmioinfo)
         *pmmioinfo = hmmio->info;

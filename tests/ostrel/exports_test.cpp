@@ -11,6 +11,7 @@ using namespace ostrel_test;
 
 class ExportsTest : public ::testing::Test {
 protected:
+    NoMisuse noMisuse;
     void SetUp() override { nvInit(m_pDevice); }
 
     void TearDown() override
@@ -63,6 +64,22 @@ TEST_F(ExportsTest, TheLengthReadRightAfterAPlayIsTheNewStreams)
     EXPECT_EQ(nvStreamFinished(2), 0);
     nvPlay(wav.c_str(), 0);
     EXPECT_EQ(nvGetStreamLength(0), 2);
+}
+
+// A lock of the whole buffer works and one byte more is refused: the size the buffer was made with.
+TEST_F(ExportsTest, ThePoolHoldsTwoSecondsABufferTwoStereoThenThreeMono)
+{
+    ASSERT_EQ(m_pDevice->BufferCount(), 5u);
+    for (DWORD dwBuffer = 0; dwBuffer < 5; ++dwBuffer) {
+        const DWORD dwBytes = dwBuffer < 2 ? 352800 : 176400;
+        LPDIRECTSOUNDBUFFER pBuffer = m_pDevice->Buffer(dwBuffer);
+        LPVOID pData = nullptr;
+        DWORD dwLocked = 0;
+        EXPECT_EQ(pBuffer->Lock(0, dwBytes + 1, &pData, &dwLocked, nullptr, nullptr, 0), DSERR_INVALIDPARAM);
+        ASSERT_EQ(pBuffer->Lock(0, dwBytes, &pData, &dwLocked, nullptr, nullptr, 0), DS_OK) << dwBuffer;
+        EXPECT_EQ(dwLocked, dwBytes);
+        pBuffer->Unlock(pData, dwLocked, nullptr, 0);
+    }
 }
 
 TEST_F(ExportsTest, FiveStreamsPlayAtOnceAndDoneEndsThemAll)

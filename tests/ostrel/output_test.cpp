@@ -19,6 +19,7 @@ bool Silent(std::vector<int16_t>::const_iterator first, std::vector<int16_t>::co
 
 class OutputTest : public ::testing::Test {
 protected:
+    NoMisuse noMisuse;
     const Sounds& sounds = SharedSounds();
     TempDir dir;
     BoxCapture boxes;

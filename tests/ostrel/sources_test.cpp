@@ -1,5 +1,6 @@
 // The sound file sources: formats, the end of the data, the loop seam, WAV chunk quirks and failures.
 #include <dlfcn.h>
+#include <malloc.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -60,6 +61,7 @@ std::vector<int16_t> Repeated(const std::vector<int16_t>& samples, std::size_t c
 
 class SourceTest : public ::testing::Test {
 protected:
+    NoMisuse noMisuse;
     const Sounds& sounds = SharedSounds();
     TempDir dir;
     BoxCapture boxes;
@@ -118,6 +120,80 @@ TEST_F(SourceTest, LoopingOggContinuesWithItsFirstSampleWithoutAGap)
     const std::size_t bytes = 4 * 176400;
     EXPECT_EQ(ReadAll(source, bytes), Repeated(decoded, bytes / 2));
     EXPECT_EQ(source.EndFlag(), 0);
+}
+
+// A chain's length is the sum of its links; a length is kept up to the largest count of seconds a DWORD
+// holds, and one second more is unknown (0). The end positions are written into the last page.
+TEST_F(SourceTest, OggLengthCountsEveryLinkUpToTheLargestCountOfSeconds)
+{
+    const std::string chain = MakeOgg(dir, "first.ogg", 1.0, 1);
+    const std::string second = MakeOgg(dir, "second.ogg", 2.0, 1);
+    EditOggPages(second, [](std::size_t, std::string& header, std::string&) { header[14] = 2; });
+    std::ofstream(chain, std::ios::binary | std::ios::app) << ReadFile(second);
+    auto endingAt = [&](const std::string& name, int64_t llSeconds) {
+        const std::string path = MakeOgg(dir, name, 10.0, 1);
+        EditOggPages(path, [&](std::size_t, std::string& header, std::string&) {
+            if (!(header[5] & 0x04))
+                return;
+            const int64_t llEnd = llSeconds * 44100;
+            for (std::size_t i = 0; i < 8; ++i)
+                header[6 + i] = static_cast<char>(llEnd >> (8 * i));
+        });
+        return path;
+    };
+    const struct {
+        std::string path;
+        double dSeconds;
+    } cases[] = {
+        {chain, 3.0},
+        {endingAt("largest.ogg", 4294967295LL), 4294967295.0},
+        {endingAt("beyond.ogg", 4294967296LL), 0.0},
+    };
+    for (const auto& c : cases) {
+        COggSource source;
+        ASSERT_TRUE(source.Open(c.path.c_str()));
+        EXPECT_DOUBLE_EQ(source.TotalTime(), c.dSeconds) << c.path;
+    }
+}
+
+// A source closed in the middle of its data and opened again starts over: nothing decoded before the
+// close is delivered after it.
+TEST_F(SourceTest, ASourceClosedAndOpenedAgainStartsAtItsFirstSample)
+{
+    const std::string wav = dir.Path("ramp.wav");
+    WriteWav(wav, {1, 44100, 16, Ramp(30000), 0});
+    const struct {
+        std::unique_ptr<CSoundSource> source;
+        std::string path;
+        std::vector<int16_t> expected;
+    } cases[] = {
+        {std::make_unique<COggSource>(), sounds.blip, DecodeOgg(sounds.blip)},
+        {std::make_unique<CWavSource>(), wav, Ramp(30000)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.source->Open(c.path.c_str()));
+        ReadAll(*c.source, 1002);
+        c.source->Close();
+        ASSERT_TRUE(c.source->Open(c.path.c_str()));
+        const std::vector<int16_t> again = ReadAll(*c.source, 2 * c.expected.size());
+        EXPECT_EQ(again, c.expected) << c.path;
+    }
+}
+
+// A decoder holds well over a hundred kilobytes; fifty sources made, read and destroyed give it all back.
+// (The sanitizer builds keep their own heap, which mallinfo2 does not see; their leak check covers it.)
+TEST_F(SourceTest, DestroyedSourcesGiveTheirDecodersMemoryBack)
+{
+    auto playOnce = [&] {
+        COggSource source;
+        ASSERT_TRUE(source.Open(sounds.music.c_str()));
+        ReadAll(source, 176400);
+    };
+    playOnce();
+    const std::size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 50; ++i)
+        playOnce();
+    EXPECT_LT(mallinfo2().uordblks, before + 100000);
 }
 
 TEST_F(SourceTest, SettingTheLoopAfterTheEndStartsTheStreamAgain)
@@ -292,18 +368,23 @@ TEST_F(SourceTest, WavEndsLikeTheOggSourceAndYieldsSilenceAfterwards)
     EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](int16_t s) { return s == 0; }));
 }
 
+// The size field claims a million bytes; the file holds some sound, or ends with the chunk's header.
 TEST_F(SourceTest, WavDataChunkClaimingMoreThanTheFileStopsAtTheEndOfTheFile)
 {
-    const std::string path = dir.Path("truncated.wav");
-    WriteWav(path, {1, 44100, 18, Ramp(10000), 1000000});
-    CWavSource source;
-    ASSERT_TRUE(source.Open(path.c_str()));
-    EXPECT_NEAR(source.TotalTime(), 20000.0 / 88200, 1e-9) << "the length of what the file holds";
-    DWORD dwReal = 0;
-    const std::vector<int16_t> samples = ReadAll(source, 88200, &dwReal);
-    EXPECT_EQ(dwReal, 20000u);
-    EXPECT_TRUE(std::equal(samples.begin(), samples.begin() + 10000, Ramp(10000).begin()));
-    EXPECT_TRUE(std::all_of(samples.begin() + 10000, samples.end(), [](int16_t s) { return s == 0; }));
+    for (uint32_t held : {10000u, 0u}) {
+        const std::string path = dir.Path("truncated" + std::to_string(held) + ".wav");
+        WriteWav(path, {1, 44100, 18, Ramp(held), 1000000});
+        CWavSource source;
+        ASSERT_TRUE(source.Open(path.c_str()));
+        EXPECT_DOUBLE_EQ(source.TotalTime(), 2.0 * held / 88200) << "the length of what the file holds";
+        DWORD dwReal = 0;
+        const std::vector<int16_t> samples = ReadAll(source, 88200, &dwReal);
+        EXPECT_EQ(dwReal, 2 * held);
+        EXPECT_TRUE(std::equal(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(held), Ramp(held).begin()));
+        EXPECT_TRUE(std::all_of(samples.begin() + static_cast<std::ptrdiff_t>(held), samples.end(),
+                                [](int16_t s) { return s == 0; }));
+        EXPECT_EQ(source.EndFlag(), 1);
+    }
 }
 
 TEST_F(SourceTest, LoopingWavStartsAgainAtItsFirstSample)

@@ -19,6 +19,7 @@ using ::testing::HasSubstr;
 
 class WorkerTest : public ::testing::Test {
 protected:
+    NoMisuse noMisuse;
     const Sounds& sounds = SharedSounds();
     TempDir dir;
     BoxCapture boxes;
