@@ -413,6 +413,20 @@ TEST_F(SaboteurTest, ASecondBindRetargetsAtOnceAndKeepsTheHuntSetting)
     EXPECT_EQ(v.getINT("AREAID"), -1) << "a bind without an area only clears the target";
 }
 
+// An engine that finds smart objects by instance name alone gives no running machine for the group's
+// name: the new target is refused, and the running machine keeps its own.
+TEST_F(SaboteurTest, ARetargetWhoseMachineCannotBeFoundIsRefused)
+{
+    world.unitsMove = false;
+    world.findsByInstanceNameOnly = true;
+    const int32_t group = squad("Saboteurs", 0, 1);
+    const int32_t first = area(60, 10);
+    pSMARTOBJECT so = bind(group, first);
+    EXPECT_EQ(call("ACF_SABOTEUR", Args(world).group("Object", group).integer("AREAID", area(5, 40))), 0);
+    EXPECT_EQ(areaVar(so), first);
+    EXPECT_EQ(stateOf(so), "ST_GLOBAL");
+}
+
 TEST_F(SaboteurTest, BindingTakesTheGroupFromItsFormerMachine)
 {
     const int32_t group = squad("Saboteurs", 0, 3);
