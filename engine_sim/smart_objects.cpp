@@ -220,7 +220,7 @@ int32_t World::findSmartObjectByName(const std::string& name) const
         if (found < 0 && candidate.name == name)
             found = id;
     });
-    if (found >= 0)
+    if (found >= 0 || findsByInstanceNameOnly)
         return found;
     int64_t latest = -1;
     m_smartObjects.forEach([&](int32_t id, const SmartObject& candidate) {

@@ -372,6 +372,9 @@ public:
     bool areaListsFail = false;
     // The engine cannot attach a group to a smart object (`setOBJ` answers false).
     bool attachFails = false;
+    // The engine finds smart objects by their instance name alone: `FindSObyName` gives none for the
+    // name of a group that a smart object took.
+    bool findsByInstanceNameOnly = false;
     void toggleTankMode() { m_tankMode = !m_tankMode; }
 
     // --- Objects.

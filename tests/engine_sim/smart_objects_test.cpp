@@ -140,6 +140,10 @@ TEST_F(SmartObjectTest, GroupsAttachReleaseAndAreFoundByName)
     EXPECT_FALSE(GameInterface::CheckObjectFSM("Guards", "FSM_GUARD"));
     EXPECT_EQ(GameInterface::FindSObyName("Guards").id(), so);
     EXPECT_EQ(GameInterface::FindSObyName(handle.getName()).id(), so);
+    world.findsByInstanceNameOnly = true;
+    EXPECT_FALSE(GameInterface::FindSObyName("Guards").Valid());
+    EXPECT_EQ(GameInterface::FindSObyName(handle.getName()).id(), so);
+    world.findsByInstanceNameOnly = false;
     pGroup guards(group);
     EXPECT_TRUE(GameInterface::FreeSO_pVAR(guards));
     EXPECT_FALSE(GameInterface::FreeSO_pVAR(guards));

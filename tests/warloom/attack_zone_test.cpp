@@ -87,6 +87,16 @@ TEST_F(AttackZoneTest, FullReorderingEveryWaitUpdatesAndEarlierForIdleUnits)
     world.Tick();
     EXPECT_EQ(world.journal.matching("AttackUseIDS"), std::vector<std::string>{"Wave.AttackUseIDS(0, false, 0)"});
     EXPECT_EQ(machineOf(wave, "FSM_AttackZone00").getPARAMS().getINT("tick"), 3) << "tick starts again from wait";
+
+    // Up to the last update before the full re-ordering, an idle unit brings an idle re-ordering forward.
+    keepBusy(wave);
+    world.Tick();
+    world.unit(members(wave)[0])->orders.clear();
+    world.journal.clear();
+    world.Tick();
+    EXPECT_EQ(world.journal.matching("AttackUseIDS"), std::vector<std::string>{"Wave.AttackUseIDS(0, false, 0)"})
+        << "tick down to 1";
+    EXPECT_EQ(machineOf(wave, "FSM_AttackZone00").getPARAMS().getINT("tick"), 3);
     EXPECT_EQ(world.unhandled, std::vector<std::string>{});
 }
 
@@ -108,6 +118,23 @@ TEST_F(AttackZoneTest, BindersNeedTheGroupAttachedAndAnswerOneWhenItAlreadyRuns)
     EXPECT_EQ(call("ACF_AttackZone01", zone01()), 1);
     EXPECT_EQ(call("ACF_AttackZone00", Args(world).group("Object", wave)), 1);
     EXPECT_EQ(machineOf(wave, "FSM_AttackZone00").id(), machine.id());
+}
+
+// Both binders take the group from the machine it ran before.
+TEST_F(AttackZoneTest, BindingTakesTheGroupFromItsFormerMachine)
+{
+    const pARRAY route = nodes({{0, 0}, {900, 0}});
+    for (const auto& [binder, name] : {std::pair{"ACF_AttackZone00", "Wave00"}, std::pair{"ACF_AttackZone01", "Wave01"}}) {
+        SCOPED_TRACE(binder);
+        const int32_t wave = unitsAt({{0, 0}}, name);
+        call("ACF_PatrolZone00", Args(world).group("Object", wave).array("arrNode", route));
+        const pSMARTOBJECT patrol = machineOf(wave, "FSM_PATROL");
+        ASSERT_TRUE(patrol.Valid());
+        ASSERT_EQ(call(binder, Args(world).group("Object", wave).array("arryNode", route)), 1);
+        EXPECT_FALSE(patrol.getOBJ_GROUP().Valid()) << "released from the patrol";
+        EXPECT_FALSE(GameInterface::CheckObjectFSM(name, "FSM_PATROL"));
+        EXPECT_TRUE(machineOf(wave, "FSM_AttackZone00").Valid());
+    }
 }
 
 TEST_F(AttackZoneTest, TheLongestLegCoversEveryLegOfTheRoute)

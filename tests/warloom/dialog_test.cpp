@@ -62,11 +62,13 @@ TEST_F(DialogTest, ALineWithoutSpeechStaysForItsTextTimeAndTheDoneFlagIsSetAtThe
     EXPECT_EQ(stateOf(conversation()), "ST_NEW_MSG");
     EXPECT_STREQ(conversation().getName(), "g_soCloudDialogs");
     EXPECT_EQ(call("GET_CloudDialogFree", nullptr), 0);
+    EXPECT_FALSE(conversation().getPARAMS().IsLocal("bDone")) << "linked to the script's variable";
     EXPECT_EQ(world.clouds.speakers.size(), 2u);
     EXPECT_EQ(nextChange(), 3 * 2500 + 500 + 100) << "more than 7500 plus the additional delay";
     EXPECT_EQ(nextChange(), 2500 + 500 + 100);
     EXPECT_EQ(stateOf(conversation()), "ST_END");
     EXPECT_TRUE(script.getBOOL("done"));
+    EXPECT_TRUE(conversation().getPARAMS().IsLocal("bDone")) << "and unbound once set";
     EXPECT_TRUE(world.clouds.speakers.empty());
     EXPECT_EQ(world.clouds.shownLine, -1);
     EXPECT_EQ(call("GET_CloudDialogFree", nullptr), 1);
@@ -171,6 +173,18 @@ TEST_F(DialogTest, TheFirstStateLeadsToTheFreeStateOnAnyMessage)
     EXPECT_EQ(stateOf(so), "ST_END");
     EXPECT_EQ(so.getPARAMS().getINT("curID"), 0);
     EXPECT_TRUE(so.getPARAMS().check("oggPresent"));
+}
+
+// A conversation object the engine holds in "ST_NEW_MSG" without lines refuses to show the next one,
+// and stays where it is.
+TEST_F(DialogTest, ShowingALineWithoutLinesIsRefused)
+{
+    pSMARTOBJECT so(world.createSmartObject("FSM_CloudDialog"));
+    so.setOBJ("Speakers");
+    so.setSTATE("ST_NEW_MSG");
+    EXPECT_EQ(world.send(so.id(), "MSG_ENTER"), 0);
+    EXPECT_EQ(stateOf(so), "ST_NEW_MSG");
+    EXPECT_EQ(world.clouds.shownLine, -1);
 }
 
 // One speaker is enough for a conversation.

@@ -81,6 +81,8 @@ TEST_F(GuardTest, FightsAnEnemyInReachAndWalksBackToEverySpot)
                   (std::vector<int32_t>{1000 + 40 * static_cast<int32_t>(i), 1000, 64 * static_cast<int32_t>(i)}));
     }
     EXPECT_FALSE(world.unitSet(guards)->underAttack);
+    EXPECT_EQ(world.journal.matching("setUnderAttack"), std::vector<std::string>{"Guards.setUnderAttack(false)"})
+        << "securing no group, it clears its own flag alone";
     EXPECT_EQ(world.unhandled, std::vector<std::string>{});
 }
 

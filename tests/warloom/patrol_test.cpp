@@ -202,6 +202,31 @@ TEST_F(PatrolTest, FightsAroundTheWatchPointAndResumesTheCircuit)
     EXPECT_TRUE(world.journal.contains("Patrol.setUnderAttack(false)"));
 }
 
+// With an enemy between the watch point widened by "iAddR" (the count) and by twice "iAddR" (the
+// gathering), the counts never agree with the enemies gathered, so they are gathered again at every
+// update. A new attack order follows a gathering that changed the enemies: one for an enemy lost, not
+// one at every update after it.
+TEST_F(PatrolTest, AnEnemyLostFromTheFightBringsOneNewAttackOrder)
+{
+    pSMARTOBJECT patrol = patrolAt(1, 900, 100);
+    world.addUnit({2, 1, 910, -200, 100000});
+    const int32_t lost = world.addUnit({2, 1, 950, -200, 100000});
+    world.addUnit({2, 1, 910, -650, 100000});
+    world.Tick();
+    ASSERT_EQ(stateOf(patrol), "ST_ATTACK");
+    ASSERT_EQ(members(patrol.getPARAMS().getGROUP("EnemyGroup").id()).size(), 3u);
+    const auto attacksIn = [&](int updates) {
+        world.journal.clear();
+        for (int i = 0; i < updates; ++i)
+            world.Tick();
+        EXPECT_EQ(world.journal.count("AddEnemyUnitsInZone"), static_cast<std::size_t>(updates)) << "gathered anew";
+        return world.journal.count("Patrol.AttackUseNearest(");
+    };
+    EXPECT_EQ(attacksIn(3), 0u) << "nothing changed";
+    world.killUnit(lost);
+    EXPECT_EQ(attacksIn(3), 1u);
+}
+
 TEST_F(PatrolTest, TheFightRefusesMessagesItDoesNotHandle)
 {
     pSMARTOBJECT patrol = patrolAt(2, 900, 0);

@@ -138,7 +138,7 @@ TEST_F(ProductionTest, OnlyMinusOneNamesNoNation)
 
 class VillageTest : public ProductionTest {
 protected:
-    pSMARTOBJECT village(bool priced = true)
+    pSMARTOBJECT village(bool resource = true, bool price = true)
     {
         trader = squad("Trader", 3, 1, 500, 500);
         return presetMachine("FSM_PRODUCE_01", [&](pParamList& p) {
@@ -146,10 +146,10 @@ protected:
             p.setREF("gTrader", pGroup(trader));
             p.addINT("iUnitType") = 4;
             p.addINT("iUnitNUM") = 2;
-            if (priced) {
+            if (resource)
                 p.addINT("iResType") = 2;
+            if (price)
                 p.addINT("iPrice") = 100;
-            }
             p.addINT("iWaitTime") = 1000;
         });
     }
@@ -208,14 +208,34 @@ TEST_F(VillageTest, AnOfferNamingNoBuyerSellsToTheSendersNation)
     EXPECT_EQ(stateOf(so), "ST_PRODUCE");
 }
 
-TEST_F(VillageTest, AVillageWithoutAPriceRecordsTheFirstBuyerOnly)
+// A village lacking its resource or its price, or an offer naming no nation (-1), records the buyer and
+// nothing more: nobody is charged, the masks stay, nothing is made, and later offers are ignored.
+TEST_F(VillageTest, AnIncompleteSaleRecordsTheFirstBuyerOnly)
 {
-    pSMARTOBJECT so = village(false);
-    offer(so, 1);
-    offer(so, 4);
-    EXPECT_EQ(so.getPARAMS().getINT("iVillageOwner"), 1);
-    EXPECT_EQ(stateOf(so), "ST_IDLE");
-    EXPECT_EQ(world.unit(members(producer)[0])->nationMask, 255);
+    struct Case {
+        const char* what;
+        bool resource, price;
+        int32_t buyer;
+    };
+    const Case cases[] = {{"no resource and no price", false, false, 1},
+                          {"a price but no resource", false, true, 1},
+                          {"a resource but no price", true, false, 1},
+                          {"a buyer of no nation", true, true, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world.resources.clear();
+        for (int32_t nation : {1, 4})
+            for (int32_t resource : {0, 2})
+                world.resources[{nation, resource}] = 500;
+        pSMARTOBJECT so = village(c.resource, c.price);
+        offer(so, c.buyer);
+        offer(so, 4);
+        EXPECT_EQ(so.getPARAMS().getINT("iVillageOwner"), c.buyer);
+        EXPECT_EQ(stateOf(so), "ST_IDLE");
+        EXPECT_EQ(world.unit(members(producer)[0])->nationMask, 255);
+        for (const auto& [owner, stock] : world.resources)
+            EXPECT_EQ(stock, 500) << "nation " << owner.first << ", resource " << owner.second;
+    }
 }
 
 // Bought, it orders a batch at once; with no unit type to make, it is idle and free again.
@@ -340,6 +360,37 @@ TEST_F(Produce02Test, BindingPutsTheGuardOnGuardUnderTheOwnersMask)
     expectGuarding(true);
 }
 
+// The guard is masked for the owner together with the producer's own nation while the machine has not
+// applied the owner yet: here it could not, for the engine would not attach the producer to it.
+TEST_F(Produce02Test, AGuardAdoptedBeforeTheOwnerIsAppliedCarriesBothMasks)
+{
+    world.attachFails = true;
+    Args args = binding(0);
+    args->getINT("iOwnerNat") = 2;
+    ASSERT_EQ(call("ACF_ProduseUnits_02", args), 1);
+    for (int32_t gid : members(guard))
+        EXPECT_EQ(world.unit(gid)->nationMask, 4 + 8) << "nations 2 and 3";
+    EXPECT_EQ(world.unit(members(producer)[0])->nation, 3) << "the owner is not applied";
+}
+
+// A machine the engine runs with only one of the owner and the owner last applied in its list follows
+// no change of owner.
+TEST_F(Produce02Test, WithoutBothOwnersNoOwnerChangeIsFollowed)
+{
+    for (const char* only : {"iOwnerNat", "iMyStartNat"}) {
+        SCOPED_TRACE(only);
+        pSMARTOBJECT so(world.createSmartObject("FSM_PRODUCE_02"));
+        so.setOBJ("Barracks");
+        so.getPARAMS().addINT(only) = 2;
+        so.setSTATE("ST_IDLE");
+        EXPECT_EQ(world.send(so.id(), "MSG_UPDATE"), 1);
+        const sim::Unit& building = *world.unit(members(producer)[0]);
+        EXPECT_EQ(building.nation, 3);
+        EXPECT_EQ(world.journal.count("Barracks.setNation("), 0u);
+        EXPECT_TRUE(world.unitSet(producer)->capturable);
+    }
+}
+
 // The producer's binder does not take the group from a machine it already runs.
 TEST_F(Produce02Test, BindingLeavesTheProducersOtherMachineAlone)
 {
@@ -413,6 +464,32 @@ TEST_F(Produce02Test, AWipedOutGuardIsRefilledAndPutBackOnGuard)
     expectGuarding(false);
 }
 
+// Only a guard that had been wiped out has its orders cleared by the support batch that refills it; a
+// guard left with a single unit just takes the new units in.
+TEST_F(Produce02Test, OnlyAWipedOutGuardHasItsOrdersClearedWhenRefilled)
+{
+    for (const std::size_t left : {1u, 0u}) {
+        SCOPED_TRACE(std::to_string(left) + " left");
+        const std::string name = "Guards" + std::to_string(left);
+        const int32_t works = world.addGroup("Works" + std::to_string(left), {world.addUnit({50, 3, 0, 4000})});
+        const int32_t guards = world.addGroup(name, {world.addUnit({9, 3, -300, 4000}), world.addUnit({9, 3, -300, 4040}),
+                                                     world.addUnit({6, 3, -300, 4080})});
+        Args args(world);
+        args.group("Object", works).integer("iOwnerNat", 3).array("arrTN", list).integer("iWaitTime", 500);
+        args.group("g_gGuard", guards).flag("g_bActive", false);
+        ASSERT_EQ(call("ACF_ProduseUnits_02", args), 1);
+        const std::vector<int32_t> posted = members(guards);
+        for (std::size_t i = left; i < posted.size(); ++i)
+            world.killUnit(posted[i]);
+        world.journal.clear();
+        for (int i = 0; i < 250 && members(guards).size() < 3; ++i)
+            world.Tick();
+        ASSERT_EQ(members(guards).size(), 3u);
+        EXPECT_EQ(world.journal.count(name + ".ClearOrders()"), left == 0 ? 1u : 0u);
+        EXPECT_TRUE(GameInterface::CheckObjectFSM(name.c_str(), "FSM_GUARD"));
+    }
+}
+
 TEST_F(Produce02Test, AGuardThatIsAlsoTheDestinationIsNeverReinforced)
 {
     Args args = binding(1, guard);
@@ -474,6 +551,29 @@ TEST_F(Produce02Test, AProducerLostDuringABatchStillHandsItOver)
     EXPECT_EQ(world.attackForces[0].units.size(), 1u);
     world.Tick();
     EXPECT_FALSE(so.getOBJ_GROUP().Valid()) << "then the machine ends";
+}
+
+// Units of a batch of command 2 go to the destination as they become ready while it is made. With the
+// producer lost the batch ends at once, and a unit still on its way to the rally point is not handed
+// over at the end: it stays in the batch.
+TEST_F(Produce02Test, AProducerLostDuringABatchOfCommand2HandsNothingOverAtTheEnd)
+{
+    ASSERT_EQ(call("ACF_ProduseUnits_04", binding(2)), 1);
+    pSMARTOBJECT so = machine();
+    const int32_t batch = so.getPARAMS().getGROUP("gGroup").id();
+    for (int i = 0; i < 100 && members(batch).empty(); ++i)
+        world.Tick();
+    ASSERT_EQ(stateOf(so), "ST_PRODUCE");
+    const std::vector<int32_t> walking = members(batch);
+    ASSERT_EQ(walking.size(), 1u);
+    ASSERT_FALSE(world.unit(walking[0])->orders.empty()) << "on its way to the rally point";
+    world.killUnit(members(producer)[0]);
+    for (int i = 0; i < 100 && so.Valid(); ++i)
+        world.Tick();
+    ASSERT_FALSE(so.Valid()) << "handed over, then ended";
+    EXPECT_TRUE(world.unit(walking[0])->orders.empty()) << "ready at the hand-over";
+    EXPECT_EQ(members(batch), walking);
+    EXPECT_TRUE(members(destination).empty());
 }
 
 TEST_F(Produce02Test, OrdersDuringABatchArePostponed)

@@ -58,25 +58,34 @@ TEST_F(SaboteurTest, RadiiGrowWithTheGroup)
     }
 }
 
-// Planning counts the area as reached from 600 or less: there, with nothing around, it is done; one
-// step further the group sets off for it.
+// Planning counts the area as reached from 600 or less: there, with nothing around, it is done, and
+// with an enemy within the far radius (beyond the near one) it is cleared; one step further the group
+// sets off for it either way.
 TEST_F(SaboteurTest, AnAreaIsReachedWithin600)
 {
     struct Case {
         int32_t distance;
+        bool enemyAround;
         std::string state;
         bool forgotten;
     };
     world.unitsMove = false;
     int32_t cellX = 10;
-    for (const Case& c : std::vector<Case>{{600, "ST_GLOBAL", true}, {601, "ST_MOVE", false}}) {
+    for (const Case& c : std::vector<Case>{{600, false, "ST_GLOBAL", true},
+                                           {601, false, "ST_MOVE", false},
+                                           {600, true, "ST_TERMINATE", false},
+                                           {601, true, "ST_MOVE", false}}) {
         cellX += 100;
-        const int32_t group = squad("At" + std::to_string(c.distance), 0, 1, cellX * 64 + 32 + c.distance, 672);
+        const std::string name = "At" + std::to_string(c.distance) + (c.enemyAround ? "Enemy" : "");
+        const int32_t x = cellX * 64 + 32 + c.distance;
+        const int32_t group = squad(name, 0, 1, x, 672);
+        if (c.enemyAround)
+            world.addUnit({2, 1, x + 700, 672});
         const int32_t target = area(cellX, 10);
         pSMARTOBJECT so = bind(group, target);
         world.Tick();
-        EXPECT_EQ(stateOf(so), c.state) << c.distance;
-        EXPECT_EQ(areaVar(so), c.forgotten ? -1 : target) << c.distance;
+        EXPECT_EQ(stateOf(so), c.state) << name;
+        EXPECT_EQ(areaVar(so), c.forgotten ? -1 : target) << name;
     }
 }
 
@@ -152,10 +161,12 @@ TEST_F(SaboteurTest, LegsFollowFrom200AndTheJourneyEndsFrom500)
         int32_t legDistance, areaDistance;
         std::string legs;
         bool moving;
+        bool idle = true;
     };
     world.unitsMove = false;
     int32_t cellY = 0;
     for (const Case& c : std::vector<Case>{{"LegAt200", 200, 2000, "...x..", true},
+                                           {"LegAt200Busy", 200, 2000, "......", true, false},
                                            {"LegAt201", 201, 2000, "......", true},
                                            {"AreaAt500", 201, 500, "", false},
                                            {"AreaAt501", 201, 501, "", true}}) {
@@ -166,7 +177,10 @@ TEST_F(SaboteurTest, LegsFollowFrom200AndTheJourneyEndsFrom500)
         ASSERT_EQ(tickUntil(so, "ST_MOVE", 5).back(), "ST_MOVE") << c.name;
         sim::Unit& unit = *world.unit(members(group)[0]);
         unit.x = 100 * 64 + 32 - c.areaDistance;
-        unit.orders.clear();
+        if (c.idle)
+            unit.orders.clear();
+        else
+            ASSERT_FALSE(unit.orders.empty()) << c.name << ": still walking the leg";
         iNode legEnd = so.getPARAMS().getNODE("l_LocalDestNode");
         legEnd.setX(unit.x + c.legDistance);
         legEnd.setY(y);
@@ -280,6 +294,22 @@ TEST_F(SaboteurTest, TravelsInLegsAndForgetsAnEmptyArea)
     EXPECT_GE(world.journal.count("Saboteurs.SendSmartly(60, 10, 5, node"), 4u) << "legs of at most 800";
     const sim::Unit& first = *world.unit(members(group)[0]);
     EXPECT_LE(GameInterface::NORMA(first.x, 60 * 64 + 32, first.y, 10 * 64 + 32), 600);
+    EXPECT_TRUE(world.unitSet(group)->searchEnemy) << "the search the journey switched off is on again";
+}
+
+// Put on the move by the engine without a cell to go to, it sends no leg and goes back to planning,
+// which with no target leaves it idle.
+TEST_F(SaboteurTest, AMoveWithoutACellGoesBackToPlanning)
+{
+    world.unitsMove = false;
+    squad("Saboteurs", 0, 2);
+    pSMARTOBJECT so(world.createSmartObject("FSM_SABOTEUR"));
+    so.setOBJ("Saboteurs");
+    so.getPARAMS().addINT("AREAID") = -1;
+    so.setSTATE("ST_MOVE");
+    EXPECT_EQ(world.send(so.id(), "MSG_ENTER"), 1);
+    EXPECT_EQ(world.journal.count("SendSmartly("), 0u);
+    EXPECT_EQ(stateOf(so), "ST_GLOBAL");
 }
 
 TEST_F(SaboteurTest, ClearsEveryEnemyNearTheAreaThenForgetsIt)
@@ -381,6 +411,20 @@ TEST_F(SaboteurTest, ASecondBindRetargetsAtOnceAndKeepsTheHuntSetting)
     EXPECT_FALSE(v.getBOOL("FREE_HUNT"));
     EXPECT_EQ(call("ACF_SABOTEUR", Args(world).group("Object", group)), 1);
     EXPECT_EQ(v.getINT("AREAID"), -1) << "a bind without an area only clears the target";
+}
+
+// An engine that finds smart objects by instance name alone gives no running machine for the group's
+// name: the new target is refused, and the running machine keeps its own.
+TEST_F(SaboteurTest, ARetargetWhoseMachineCannotBeFoundIsRefused)
+{
+    world.unitsMove = false;
+    world.findsByInstanceNameOnly = true;
+    const int32_t group = squad("Saboteurs", 0, 1);
+    const int32_t first = area(60, 10);
+    pSMARTOBJECT so = bind(group, first);
+    EXPECT_EQ(call("ACF_SABOTEUR", Args(world).group("Object", group).integer("AREAID", area(5, 40))), 0);
+    EXPECT_EQ(areaVar(so), first);
+    EXPECT_EQ(stateOf(so), "ST_GLOBAL");
 }
 
 TEST_F(SaboteurTest, BindingTakesTheGroupFromItsFormerMachine)

@@ -11,7 +11,8 @@ namespace {
 class SharedStepsTest : public PluginTest {};
 
 // Each machine is started, then put in a state it does not have and asked "MSG_IS_FREE": the saboteur
-// answers 1 in every state, the others 0; a producer does not answer the question there.
+// answers 1 in every state, the others 0; a producer does not answer the question there. A name of a
+// single character is a state name like any other.
 TEST_F(SharedStepsTest, AStateTheMachineDoesNotHave)
 {
     struct Case {
@@ -20,19 +21,21 @@ TEST_F(SharedStepsTest, AStateTheMachineDoesNotHave)
     };
     const Case cases[] = {{"FSM_SABOTEUR", 1}, {"FSM_PRODUCE_00", 0}, {"FSM_PRODUCE_01", 0}, {"FSM_PATROL", 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
-        const int32_t group = squad(std::string("G") + c.kind, 3, 2);
-        pSMARTOBJECT so(world.createSmartObject(c.kind));
-        so.setOBJ(world.unitSet(group)->name.c_str());
-        so.setSTATE("ST_GLOBAL");
-        world.send(so.id(), "MSG_ENTER");
-        so.setSTATE("ST_NOWHERE");
-        pParamList question = world.newList();
-        question.addBOOL("bFREE") = true;
-        EXPECT_EQ(world.send(so.id(), "MSG_IS_FREE", question.id()), c.expected);
-        EXPECT_EQ(world.send(so.id(), "MSG_UPDATE"), c.expected);
-        EXPECT_TRUE(question.getBOOL("bFREE")) << "the question is left unanswered";
-        EXPECT_EQ(stateOf(so), "ST_NOWHERE");
+        for (const char* state : {"ST_NOWHERE", "X"}) {
+            SCOPED_TRACE(std::string(c.kind) + " in " + state);
+            const int32_t group = squad(std::string("G") + c.kind + state, 3, 2);
+            pSMARTOBJECT so(world.createSmartObject(c.kind));
+            so.setOBJ(world.unitSet(group)->name.c_str());
+            so.setSTATE("ST_GLOBAL");
+            world.send(so.id(), "MSG_ENTER");
+            so.setSTATE(state);
+            pParamList question = world.newList();
+            question.addBOOL("bFREE") = true;
+            EXPECT_EQ(world.send(so.id(), "MSG_IS_FREE", question.id()), c.expected);
+            EXPECT_EQ(world.send(so.id(), "MSG_UPDATE"), c.expected);
+            EXPECT_TRUE(question.getBOOL("bFREE")) << "the question is left unanswered";
+            EXPECT_EQ(stateOf(so), state);
+        }
     }
 }
 
