@@ -366,24 +366,24 @@ void pGroup::ExploringMap()
 
 namespace {
 
-// True when some unit in the circle is an enemy of the nation that can be attacked.
-bool attackableEnemyIn(int32_t nation, int32_t x, int32_t y, int32_t r)
+// True when some unit in the circle is an enemy of the side's that can be attacked.
+bool attackableEnemyIn(const Unit& side, int32_t x, int32_t y, int32_t r)
 {
     bool found = false;
     forEachUnitNear(x, y, r, [&](int32_t, const Unit& unit) {
-        found = found || (hostileTo(unit, nation) && unit.attackable && !unit.hidden && unit.container < 0 &&
+        found = found || (hostileTo(unit, side) && unit.attackable && !unit.hidden && unit.container < 0 &&
                           inCircle(unit, x, y, r));
     });
     return found;
 }
 
-// The nearest enemy of the unit's nation within a radius that can be attacked, or -1.
+// The nearest enemy of the unit within a radius that can be attacked, or -1.
 int32_t nearestEnemy(const Unit& from, int32_t radius)
 {
     int32_t nearest = -1;
     uint64_t nearestDistance = 0;
     forEachUnitNear(from.x, from.y, radius, [&](int32_t gid, const Unit& unit) {
-        if (!hostileTo(unit, from.nation) || !unit.attackable || unit.hidden || unit.container >= 0 ||
+        if (!hostileTo(unit, from) || !unit.attackable || unit.hidden || unit.container >= 0 ||
             !inCircle(unit, from.x, from.y, radius))
             return;
         const uint64_t distance = int_range::squaredDistance(unit.x, unit.y, from.x, from.y);
@@ -493,7 +493,7 @@ int32_t pGroup::getEnemyAround_UN(int32_t radius) const
     const int32_t y = meanOfMembers(m_id, count, yOf);
     int32_t enemies = 0;
     forEachUnitNear(x, y, radius, [&](int32_t, const Unit& unit) {
-        enemies += hostileTo(unit, first->nation) && unit.container < 0 && inCircle(unit, x, y, radius) ? 1 : 0;
+        enemies += hostileTo(unit, *first) && unit.container < 0 && inCircle(unit, x, y, radius) ? 1 : 0;
     });
     return enemies;
 }
@@ -504,14 +504,14 @@ bool pGroup::getAttackPossibility(iNode& zone, int32_t extraRadius) const
     const Node* circle = nodeOf(zone.id());
     const Unit* first = memberAt(m_id, 0);
     return circle && first &&
-           attackableEnemyIn(first->nation, circle->x, circle->y, int_range::widen(circle->r, extraRadius));
+           attackableEnemyIn(*first, circle->x, circle->y, int_range::widen(circle->r, extraRadius));
 }
 
 bool pGroup::getAttackPossibility(int32_t x, int32_t y, int32_t radius) const
 {
     record(on(*this, "getAttackPossibility"), x, y, radius);
     const Unit* first = memberAt(m_id, 0);
-    return first && attackableEnemyIn(first->nation, x, y, radius);
+    return first && attackableEnemyIn(*first, x, y, radius);
 }
 
 void pGroup::SendID(int32_t index, iNode& node, int32_t dir, int32_t flags, bool queue)

@@ -101,10 +101,21 @@ inline OrderCode currentOrder(const Unit& unit)
 }
 
 // The member at an index of a group, or nullptr.
-// True when the unit is alive, of another nation, and its nation mask does not count the nation as a friend.
+// True when the living unit is at war with a side of that nation and nation mask (see sim::atWar).
+inline bool hostileTo(const Unit& unit, int32_t nation, int32_t nationMask)
+{
+    return unit.alive && atWar(nation, nationMask, unit.nation, unit.nationMask);
+}
+
+// A side named by its nation alone is at peace with that nation only.
 inline bool hostileTo(const Unit& unit, int32_t nation)
 {
-    return unit.alive && unit.nation != nation && (unit.nationMask & GameInterface::GetNationMask(nation)) == 0;
+    return hostileTo(unit, nation, GameInterface::GetNationMask(nation));
+}
+
+inline bool hostileTo(const Unit& unit, const Unit& side)
+{
+    return hostileTo(unit, side.nation, side.nationMask);
 }
 
 // Visits, in id order, every unit that may stand within r of (x, y): the visitor applies its own exact test,

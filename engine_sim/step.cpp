@@ -56,7 +56,6 @@ void World::stepUnit(int32_t gid, Unit& unit)
     if (unit.orders.empty()) {
         // An idle unit strikes back at the first enemy, by id, within reach of its weapon: the lowest id
         // that qualifies, found without sorting the candidates.
-        const int32_t ownMask = GameInterface::GetNationMask(unit.nation);
         const uint64_t reach = reachOf(unit);
         int32_t first = -1;
         refreshSpatial();
@@ -64,7 +63,7 @@ void World::stepUnit(int32_t gid, Unit& unit)
             if ((first >= 0 && other.id > first) || squaredDistance(unit.x, unit.y, other.x, other.y) > reach)
                 return;
             const Unit* enemy = this->unit(other.id);
-            if (enemy && enemy->nation != unit.nation && (enemy->nationMask & ownMask) == 0 && targetable(enemy) &&
+            if (enemy && atWar(unit.nation, unit.nationMask, enemy->nation, enemy->nationMask) && targetable(enemy) &&
                 enemy->attackable)
                 first = other.id;
         });
@@ -105,7 +104,8 @@ void World::strike(int32_t attacker, int32_t target)
 {
     Unit& unit = *this->unit(attacker);
     Unit* victim = this->unit(target);
-    if (!targetable(victim) || !victim->attackable) {
+    if (!targetable(victim) || !victim->attackable ||
+        !atWar(unit.nation, unit.nationMask, victim->nation, victim->nationMask)) {
         unit.orders.erase(unit.orders.begin());
         return;
     }

@@ -48,11 +48,11 @@ int32_t World::addUnit(const UnitSpec& wanted)
     created->x = wanted.x;
     created->y = wanted.y;
     created->dir = wanted.dir;
-    created->hp = wanted.hp;
     created->hero = wanted.hero;
     created->heroLevel = wanted.heroLevel;
     if (const auto kind = m_unitKinds.find(wanted.type); kind != m_unitKinds.end())
         created->kind = kind->second;
+    created->hp = wanted.hp == kTypeHitPoints ? created->kind.hp : wanted.hp;
     const int32_t gid = m_units.add(std::move(created));
     if (m_spatialFresh)
         m_spatial.file(gid, wanted.x, wanted.y);

@@ -31,19 +31,35 @@ namespace sim {
 constexpr int32_t kNations = 8;
 // Length of one engine update in units of the global clock.
 constexpr int32_t kTickLength = 100;
-// Units: map units walked per update, reach of their weapons, hit points taken per blow (the figures of
-// a unit type the mission has not described), and how far they look for enemies of their own accord.
+// Units: map units walked per update, reach of their weapons, hit points taken per blow, hit points
+// (the figures of a unit type the mission has not described), and how far they look for enemies of
+// their own accord.
 constexpr int32_t kUnitSpeed = 60;
 constexpr int32_t kWeaponRange = 80;
 constexpr int32_t kBlow = 10;
+constexpr int32_t kHitPoints = 100;
 constexpr int32_t kSight = 600;
 
-// What a unit type can do; every unit of the type, placed or produced, gets these figures.
+// What a unit type can do; every unit of the type, however it comes into the world, starts with these.
 struct UnitKind {
     int32_t speed = kUnitSpeed;
     int32_t range = kWeaponRange;
     int32_t blow = kBlow;
+    int32_t hp = kHitPoints;
 };
+
+// Peace is mutual. A nation mask holds the nations a unit is at peace with (its own nation's bit as a
+// rule; 255: everyone). Two sides are at war, and may strike each other, when they are of different
+// nations and neither's mask holds the other's nation: a unit of mask 255 strikes no one and no one
+// strikes it.
+constexpr bool atWar(int32_t nationA, int32_t maskA, int32_t nationB, int32_t maskB)
+{
+    const auto bit = [](int32_t nation) { return nation >= 0 && nation < kNations ? 1 << nation : 0; };
+    return nationA != nationB && (maskA & bit(nationB)) == 0 && (maskB & bit(nationA)) == 0;
+}
+
+// A unit's hit points at its making: those of its type.
+constexpr int32_t kTypeHitPoints = -1;
 
 // Order codes, as getORDERi reports them.
 enum OrderCode : int32_t { kOrderNone = 0, kOrderMove = 1, kOrderMarkTime = 2, kOrderAttack = 4, kOrderProduce = 8 };
@@ -276,7 +292,7 @@ struct UnitSpec {
     int32_t nation = 0;
     int32_t x = 0;
     int32_t y = 0;
-    int32_t hp = 100;
+    int32_t hp = kTypeHitPoints;  // or a figure of the caller's own (a test's tough enemy)
     bool hero = false;
     int32_t heroLevel = 0;
     int32_t dir = 0;

@@ -41,7 +41,7 @@ void readUnitTypes(Fields& top, ReaderState& state)
         fields.defines(state.unitTypes, type.name);
         if (fields.integer("type", type.type, 0, kMaxTypeNumber, true) && !numbers.emplace(type.type, type.name).second)
             fields.fail("type", "type " + std::to_string(type.type) + " is already '" + numbers[type.type] + "'");
-        fields.integer("hp", type.hp, 1, kMaxHitPoints);
+        fields.integer("hp", type.kind.hp, 1, kMaxHitPoints);
         fields.integer("speed", type.kind.speed, 0, kMaxMapSide);
         fields.integer("range", type.kind.range, 0, kMaxMapSide);
         fields.integer("damage", type.kind.blow, 0, kMaxHitPoints);
@@ -116,10 +116,8 @@ void readGroupUnits(Fields& fields, GroupSpec& group, ReaderState& state)
     if (!fields.integer("count", group.count, 0, kMaxGroupUnits))
         return;
     std::string typeName;
-    if (fields.name("unit", typeName, state.unitTypes, group.count > 0)) {
+    if (fields.name("unit", typeName, state.unitTypes, group.count > 0))
         group.type = state.unitType(typeName)->type;
-        group.hp = state.unitType(typeName)->hp;
-    }
     state.units += group.count;
     if (state.units > kMaxUnits)
         fields.fail("count", "more than " + std::to_string(kMaxUnits) + " units in all");

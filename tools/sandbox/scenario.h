@@ -24,8 +24,7 @@ struct NationSpec {
 struct UnitTypeSpec {
     std::string name;
     int32_t type = 0;
-    int32_t hp = 100;
-    sim::UnitKind kind;  // speed, weapon range and damage a blow
+    sim::UnitKind kind;  // speed, weapon range, damage a blow and hit points
 };
 
 struct NodeSpec {
@@ -52,7 +51,6 @@ struct GroupSpec {
     std::string name;
     int32_t nation = 0;
     int32_t type = 0;
-    int32_t hp = 100;
     int32_t count = 0;
     Point at;
     Formation formation = Formation::Row;

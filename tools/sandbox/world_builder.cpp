@@ -65,7 +65,8 @@ void addUnits(const Scenario& scenario, sim::World& world, Built& built)
         std::vector<int32_t> units;
         for (int32_t i = 0; i < group.count; ++i) {
             const Point at = placeInFormation(group, i, scenario.width, scenario.height);
-            units.push_back(world.addUnit({group.type, group.nation, at.x, at.y, group.hp, group.hero, group.heroLevel}));
+            units.push_back(world.addUnit(
+                {group.type, group.nation, at.x, at.y, sim::kTypeHitPoints, group.hero, group.heroLevel}));
         }
         built.groups[group.name] = world.addGroup(group.name, units);
     }
