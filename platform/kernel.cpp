@@ -118,12 +118,19 @@ void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION lpCriticalSection)
         platform::ReportMisuse("DeleteCriticalSection: the section is not initialized");
         return;
     }
-    pthread_mutex_destroy(&lpCriticalSection->mutex);
+    if (pthread_mutex_destroy(&lpCriticalSection->mutex) != 0)
+        platform::ReportMisuse("DeleteCriticalSection: a thread still holds the section");
 }
 
+// Threads start at once: creation flags (suspended, a stack reservation) are not carried out here, and a
+// caller that passes any is told so through the list of misuses, and refused.
 HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T dwStackSize, LPTHREAD_START_ROUTINE lpStartAddress,
-                           LPVOID lpParameter, DWORD, LPDWORD lpThreadId)
+                           LPVOID lpParameter, DWORD dwCreationFlags, LPDWORD lpThreadId)
 {
+    if (dwCreationFlags != 0) {
+        platform::ReportMisuse("CreateThread: creation flags " + std::to_string(dwCreationFlags));
+        return nullptr;
+    }
     auto* object = new ThreadObject;
     object->routine = lpStartAddress;
     object->parameter = lpParameter;

@@ -22,8 +22,9 @@ using ReportSink = std::function<void(const Report& report)>;
 void SetReportSink(ReportSink sink);
 
 // Calls that the system's documentation forbids (a reserved flag that is not zero, a file buffer walked
-// by the caller and used before it was handed back, a critical section made twice or deleted unmade) do
-// nothing here, or what the system would do, and are kept in this list for a test to look at.
+// by the caller and used before it was handed back, a critical section made twice, deleted unmade or
+// deleted while held, thread creation flags this platform does not carry out) do nothing here, or what
+// the system would do, and are kept in this list for a test to look at.
 void ReportMisuse(std::string what);
 // Everything reported since the last call, oldest first; the list is then empty.
 std::vector<std::string> TakeMisuses();

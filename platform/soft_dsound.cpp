@@ -312,7 +312,8 @@ public:
         if (!ppBuffer)
             return DSERR_INVALIDPARAM;
         *ppBuffer = nullptr;
-        if (!pDesc || pUnkOuter || pDesc->dwSize != sizeof(DSBUFFERDESC) || !pDesc->lpwfxFormat)
+        if (!pDesc || pUnkOuter || pDesc->dwSize != sizeof(DSBUFFERDESC) || !pDesc->lpwfxFormat ||
+            pDesc->dwReserved != 0)
             return DSERR_INVALIDPARAM;
         if (!SupportedFormat(*pDesc->lpwfxFormat))
             return DSERR_BADFORMAT;

@@ -95,9 +95,8 @@ std::vector<int16_t> ReadWavOutput(const std::string& path);
 // Mono samples put on both channels, as the mixer plays them.
 std::vector<int16_t> ToStereo(const std::vector<int16_t>& mono);
 
-// Fails the test that made a call the system forbids (a reserved flag, a file buffer used before it was
-// given back, a critical section made twice). Declared first in a fixture, it looks when all else is gone;
-// what came before the test is not the test's.
+// Fails the test that made a call the system forbids (see platform::ReportMisuse). Declared first in a
+// fixture, it looks when all else is gone; what came before the test is not the test's.
 class NoMisuse {
 public:
     NoMisuse() { platform::TakeMisuses(); }
