@@ -95,6 +95,13 @@ void CheckNotLent(HMMIO hmmio, const char* szCall)
         platform::ReportMisuse(std::string(szCall) + ": the buffer taken by mmioGetInfo was not given back");
 }
 
+// The record a caller hands back or advances must be one that mmioGetInfo gave it.
+void CheckLent(HMMIO hmmio, const char* szCall)
+{
+    if (!hmmio->bLent)
+        platform::ReportMisuse(std::string(szCall) + ": no buffer was taken by mmioGetInfo");
+}
+
 // Flags the documentation reserves must be zero; a call with others is refused.
 bool ReservedFlagsClear(UINT uFlags, const char* szCall)
 {
@@ -226,6 +233,7 @@ MMRESULT WINAPI mmioSetInfo(HMMIO hmmio, const MMIOINFO* pmmioinfo, UINT fuInfo)
         return MMSYSERR_INVALHANDLE;
     if (!ReservedFlagsClear(fuInfo, "mmioSetInfo"))
         return MMSYSERR_INVALFLAG;
+    CheckLent(hmmio, "mmioSetInfo");
     hmmio->bLent = false;
     SetNext(hmmio, *pmmioinfo);
     return MMSYSERR_NOERROR;
@@ -237,8 +245,10 @@ MMRESULT WINAPI mmioAdvance(HMMIO hmmio, LPMMIOINFO pmmioinfo, UINT)
 {
     if (!hmmio)
         return MMSYSERR_INVALHANDLE;
-    if (pmmioinfo)
+    if (pmmioinfo) {
+        CheckLent(hmmio, "mmioAdvance");
         SetNext(hmmio, *pmmioinfo);
+    }
     const bool bRead = Fill(hmmio);
     if (pmmioinfo)
         *pmmioinfo = hmmio->info;

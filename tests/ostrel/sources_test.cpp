@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -385,6 +386,69 @@ TEST_F(SourceTest, WavDataChunkClaimingMoreThanTheFileStopsAtTheEndOfTheFile)
                                 [](int16_t s) { return s == 0; }));
         EXPECT_EQ(source.EndFlag(), 1);
     }
+}
+
+// Cuts what follows the RIFF header of a WAV file to `keep` bytes, appends `tail`, and sets the RIFF size.
+void ReshapeRiff(const std::string& path, std::size_t keep, const std::string& tail)
+{
+    std::string bytes = ReadFile(path).substr(0, 8 + keep) + tail;
+    const auto size = static_cast<uint32_t>(bytes.size() - 8);
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes[4 + i] = static_cast<char>(size >> (8 * i));
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A chunk after the data (here a LIST of loud bytes) is never sound: not when the source plays once, nor
+// when it loops through the whole data, nor when a read repeats a short loop and the next goes on from
+// there. Without a data chunk a file is silence with no length.
+TEST_F(SourceTest, OnlyTheDataChunkIsSound)
+{
+    const std::string trailed = dir.Path("trailed.wav");
+    WriteWav(trailed, {1, 44100, 16, Ramp(3000), 0});
+    std::string list = "LIST";
+    list += std::string("\x90\x01\x00\x00", 4) + std::string(400, '\x7F');
+    ReshapeRiff(trailed, 4 + 8 + 16 + 8 + 6000, list);
+    for (const BYTE bLoop : {BYTE{0}, BYTE{1}}) {
+        CWavSource source;
+        ASSERT_TRUE(source.Open(trailed.c_str()));
+        EXPECT_DOUBLE_EQ(source.TotalTime(), 6000.0 / 88200);
+        source.SetLoop(bLoop);
+        std::vector<int16_t> expected = bLoop ? Repeated(Ramp(3000), 2 * 44100) : Ramp(3000);
+        expected.resize(2 * 44100, 0);
+        std::vector<int16_t> played = ReadAll(source, 88200);
+        const std::vector<int16_t> more = ReadAll(source, 88200);
+        played.insert(played.end(), more.begin(), more.end());
+        EXPECT_EQ(played, expected) << int{bLoop};
+    }
+
+    const std::string dataless = dir.Path("dataless.wav");
+    WriteWav(dataless, {1, 44100, 16, Ramp(3000), 0});
+    ReshapeRiff(dataless, 4 + 8 + 16, "");
+    CWavSource source;
+    ASSERT_TRUE(source.Open(dataless.c_str()));
+    EXPECT_EQ(source.TotalTime(), 0.0);
+    DWORD dwReal = 1;
+    const std::vector<int16_t> samples = ReadAll(source, 88200, &dwReal);
+    EXPECT_EQ(dwReal, 0u);
+    EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](int16_t s) { return s == 0; }));
+    EXPECT_EQ(source.EndFlag(), 1);
+}
+
+// A looping file cut short while it plays (to its header alone) ends the sound instead of looking for
+// the lost data for ever.
+TEST_F(SourceTest, ALoopingWavCutShortWhilePlayingEnds)
+{
+    const std::string path = dir.Path("cut.wav");
+    WriteWav(path, {1, 44100, 16, Ramp(3000), 0});
+    CWavSource source;
+    ASSERT_TRUE(source.Open(path.c_str()));
+    source.SetLoop(1);
+    std::filesystem::resize_file(path, 44);
+    DWORD dwReal = 0;
+    const std::vector<int16_t> samples = ReadAll(source, 88200, &dwReal);
+    EXPECT_LE(dwReal, 6000u);
+    EXPECT_TRUE(std::all_of(samples.begin() + dwReal / 2, samples.end(), [](int16_t s) { return s == 0; }));
+    EXPECT_EQ(source.EndFlag(), 1);
 }
 
 TEST_F(SourceTest, LoopingWavStartsAgainAtItsFirstSample)
