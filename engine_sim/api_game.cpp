@@ -233,8 +233,12 @@ void GameInterface::AddTomahawksAttackers(pGroup& group, uint8_t nation, bool a,
 {
     record("AddTomahawksAttackers", group, nation, a, b, c, d);
     const sim::UnitSet* set = world() ? world()->group(group.id()) : nullptr;
-    if (set)
-        world()->attackForces.push_back({nation, set->units});
+    if (!set)
+        return;
+    world()->attackForces.push_back({nation, set->units});
+    for (int32_t gid : set->units)
+        if (sim::Unit* unit = world()->unit(gid))
+            unit->marching = true;
 }
 
 // --- Texts

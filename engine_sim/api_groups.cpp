@@ -377,24 +377,6 @@ bool attackableEnemyIn(const Unit& side, int32_t x, int32_t y, int32_t r)
     return found;
 }
 
-// The nearest enemy of the unit within a radius that can be attacked, or -1.
-int32_t nearestEnemy(const Unit& from, int32_t radius)
-{
-    int32_t nearest = -1;
-    uint64_t nearestDistance = 0;
-    forEachUnitNear(from.x, from.y, radius, [&](int32_t gid, const Unit& unit) {
-        if (!hostileTo(unit, from) || !unit.attackable || unit.hidden || unit.container >= 0 ||
-            !inCircle(unit, from.x, from.y, radius))
-            return;
-        const uint64_t distance = int_range::squaredDistance(unit.x, unit.y, from.x, from.y);
-        if (nearest < 0 || distance < nearestDistance) {
-            nearest = gid;
-            nearestDistance = distance;
-        }
-    });
-    return nearest;
-}
-
 // A move order for the unit at an index of a group: mode 2 queues it, any other mode replaces.
 void orderMove(int32_t group, int32_t index, const iNode& node, bool queue, int32_t dir)
 {
@@ -417,7 +399,7 @@ void attackAsTheEngineChooses(int32_t group, int32_t kind)
         Unit& unit = *unitOf(gid);
         if (kind != 15 && !unit.orders.empty())
             continue;
-        const int32_t target = nearestEnemy(unit, kSight);
+        const int32_t target = world()->nearestEnemy(unit, kSight);
         if (target >= 0)
             unit.orders.insert(unit.orders.begin(), Order{kOrderAttack, unitOf(target)->x, unitOf(target)->y, target});
     }

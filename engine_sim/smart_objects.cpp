@@ -252,9 +252,13 @@ void World::Tick(int32_t length)
     const Entry entry(*this);
     reclaimReleased();  // what the engine side released outside any call
     m_clock += length;
-    if (unitsMove)
-        stepUnits();
-    stepProduction();
+    // While the game is paused (a conversation may pause it) the world stands still; time, messages and
+    // the machines' updates go on.
+    if (!gamePaused) {
+        if (unitsMove)
+            stepUnits();
+        stepProduction();
+    }
     deliverDue();
     // The live list, walked by position: a smart object made during the pass (a binder called by a
     // machine) gets its update in this pass, and one reclaimed before its turn is skipped.

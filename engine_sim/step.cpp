@@ -22,6 +22,13 @@ bool targetable(const Unit* target)
     return target && target->alive && !target->hidden && target->container < 0;
 }
 
+// Whether the unit may strike the target now: one it can reach at all, and at war with it.
+bool mayStrike(const Unit& unit, const Unit* target)
+{
+    return targetable(target) && target->attackable &&
+           atWar(unit.nation, unit.nationMask, target->nation, target->nationMask);
+}
+
 }  // namespace
 
 // One update's walk towards a point; true on arrival.
@@ -54,22 +61,9 @@ void World::stepUnits()
 void World::stepUnit(int32_t gid, Unit& unit)
 {
     if (unit.orders.empty()) {
-        // An idle unit strikes back at the first enemy, by id, within reach of its weapon: the lowest id
-        // that qualifies, found without sorting the candidates.
-        const uint64_t reach = reachOf(unit);
-        int32_t first = -1;
-        refreshSpatial();
-        m_spatial.visitNear(unit.x, unit.y, unit.kind.range, [&](const Filed& other) {
-            if ((first >= 0 && other.id > first) || squaredDistance(unit.x, unit.y, other.x, other.y) > reach)
-                return;
-            const Unit* enemy = this->unit(other.id);
-            if (enemy && atWar(unit.nation, unit.nationMask, enemy->nation, enemy->nationMask) && targetable(enemy) &&
-                enemy->attackable)
-                first = other.id;
-        });
-        if (first >= 0) {
-            const Unit& enemy = *this->unit(first);
-            unit.orders.push_back(Order{kOrderAttack, enemy.x, enemy.y, first});
+        if (const int32_t target = idleTarget(gid, unit); target >= 0) {
+            const Unit& enemy = *this->unit(target);
+            unit.orders.push_back(Order{kOrderAttack, enemy.x, enemy.y, target});
         }
         return;
     }
@@ -100,12 +94,83 @@ void World::stepUnit(int32_t gid, Unit& unit)
     }
 }
 
+// What an idle unit takes on of its own accord: the unit that struck it last, while it may strike that
+// one; else the first enemy, by id, within reach of its weapon; else, in an attack force, the nearest
+// enemy wherever it is; else, when its groups search for enemies, the nearest within sight, looked for
+// once in kLookInterval updates.
+int32_t World::idleTarget(int32_t gid, const Unit& unit)
+{
+    if (mayStrike(unit, this->unit(unit.lastAttacker)))
+        return unit.lastAttacker;
+    if (const int32_t inReach = firstEnemyInReach(unit); inReach >= 0)
+        return inReach;
+    if (unit.marching)
+        return nearestEnemyAnywhere(unit);
+    const bool lookingNow = (m_clock / kTickLength + gid) % kLookInterval == 0;
+    return lookingNow && searches(gid) ? nearestEnemy(unit, kSight) : -1;
+}
+
+// The lowest id that qualifies, found without sorting the candidates.
+int32_t World::firstEnemyInReach(const Unit& unit)
+{
+    const uint64_t reach = reachOf(unit);
+    int32_t first = -1;
+    refreshSpatial();
+    m_spatial.visitNear(unit.x, unit.y, unit.kind.range, [&](const Filed& other) {
+        if ((first >= 0 && other.id > first) || squaredDistance(unit.x, unit.y, other.x, other.y) > reach)
+            return;
+        if (mayStrike(unit, this->unit(other.id)))
+            first = other.id;
+    });
+    return first;
+}
+
+int32_t World::nearestEnemy(const Unit& unit, int32_t radius)
+{
+    const uint64_t within = squaredDistance(0, 0, 0, std::max(radius, 0));
+    int32_t nearest = -1;
+    uint64_t nearestDistance = 0;
+    refreshSpatial();
+    m_spatial.visitNear(unit.x, unit.y, radius, [&](const Filed& other) {
+        const uint64_t distance = squaredDistance(unit.x, unit.y, other.x, other.y);
+        if (distance > within || (nearest >= 0 && (distance > nearestDistance ||
+                                                   (distance == nearestDistance && other.id > nearest))))
+            return;
+        if (mayStrike(unit, this->unit(other.id))) {
+            nearest = other.id;
+            nearestDistance = distance;
+        }
+    });
+    return nearest;
+}
+
+// A walk over every unit: only attack forces that have run out of enemies in sight ask.
+int32_t World::nearestEnemyAnywhere(const Unit& unit)
+{
+    int32_t nearest = -1;
+    uint64_t nearestDistance = 0;
+    m_units.forEach([&](int32_t gid, const Unit& other) {
+        const uint64_t distance = squaredDistance(unit.x, unit.y, other.x, other.y);
+        if ((nearest < 0 || distance < nearestDistance) && mayStrike(unit, &other)) {
+            nearest = gid;
+            nearestDistance = distance;
+        }
+    });
+    return nearest;
+}
+
+// A unit searches unless a group holding it has been told not to.
+bool World::searches(int32_t gid)
+{
+    const std::vector<int32_t> groups = groupsOf(gid);
+    return std::all_of(groups.begin(), groups.end(), [&](int32_t id) { return group(id)->searchEnemy; });
+}
+
 void World::strike(int32_t attacker, int32_t target)
 {
     Unit& unit = *this->unit(attacker);
     Unit* victim = this->unit(target);
-    if (!targetable(victim) || !victim->attackable ||
-        !atWar(unit.nation, unit.nationMask, victim->nation, victim->nationMask)) {
+    if (!mayStrike(unit, victim)) {
         unit.orders.erase(unit.orders.begin());
         return;
     }
@@ -114,6 +179,7 @@ void World::strike(int32_t attacker, int32_t target)
         return;
     }
     victim->hp = int_range::widen(victim->hp, -int64_t{unit.kind.blow});  // a script may have set any hit points
+    victim->lastAttacker = attacker;
     for (int32_t id : groupsOf(target))
         group(id)->underAttack = true;
     if (victim->hp <= 0)

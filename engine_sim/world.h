@@ -39,6 +39,8 @@ constexpr int32_t kWeaponRange = 80;
 constexpr int32_t kBlow = 10;
 constexpr int32_t kHitPoints = 100;
 constexpr int32_t kSight = 600;
+// An idle unit that searches for enemies looks around once in this many updates (units take turns).
+constexpr int32_t kLookInterval = 5;
 
 // What a unit type can do; every unit of the type, however it comes into the world, starts with these.
 struct UnitKind {
@@ -97,6 +99,8 @@ struct Unit {
     std::vector<int32_t> inside;  // the units this one holds
     std::set<int32_t> abilities;  // ability kinds carried
     std::map<std::string, int32_t> abilityStates;
+    int32_t lastAttacker = -1;  // the unit that struck it last
+    bool marching = false;      // in an attack force: seeks its enemies wherever they are
 };
 
 // A group or a unit list: an ordered set of unit ids.
@@ -118,7 +122,7 @@ struct UnitSet {
     int32_t added = 0;    // since getNew_UN last reset
     int32_t removed = 0;  // since getRem_UN last reset
     int32_t aiGuard = 0;
-    bool searchEnemy = false;
+    bool searchEnemy = true;  // its idle units look for enemies within sight
     bool underAttack = false;
     bool standGround = false;
     bool capturable = true;
@@ -320,6 +324,9 @@ public:
 
     // --- Building the world (engine side; not journaled).
     int32_t addUnit(const UnitSpec& wanted);
+    // The enemy nearest to the unit within the radius that it may strike (of the nearest, the lowest id),
+    // or -1.
+    int32_t nearestEnemy(const Unit& unit, int32_t radius);
     // Describes a unit type for the units made of it from now on.
     void setUnitKind(int32_t type, const UnitKind& kind) { m_unitKinds[type] = kind; }
     int32_t addGroup(const std::string& name, const std::vector<int32_t>& units = {});
@@ -524,6 +531,10 @@ private:
     void produceOne(int32_t group, UnitSet& producer);
     void stepUnit(int32_t gid, Unit& unit);
     bool walkTowards(int32_t gid, Unit& unit, int32_t x, int32_t y);
+    int32_t idleTarget(int32_t gid, const Unit& unit);
+    int32_t firstEnemyInReach(const Unit& unit);
+    int32_t nearestEnemyAnywhere(const Unit& unit);
+    bool searches(int32_t gid);
     void strike(int32_t attacker, int32_t target);
     void deliverDue();
 

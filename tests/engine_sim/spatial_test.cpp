@@ -161,15 +161,23 @@ TEST(NearestIndexTest, FindsWhatAWalkFindsAmongCrowdedTies)
     }
 }
 
+// Units that do not search for enemies: they take on only what comes within reach.
 class StrikeBackTest : public ::testing::Test {
 protected:
-    int32_t idleAt(int32_t nation, int32_t x) { return world.addUnit({1, nation, x, 0}); }
+    StrikeBackTest() { world.group(standing)->searchEnemy = false; }
+    int32_t idleAt(int32_t nation, int32_t x)
+    {
+        const int32_t gid = world.addUnit({1, nation, x, 0});
+        pGroup(standing).AddUnitGID(gid);
+        return gid;
+    }
     int32_t targetOf(int32_t gid) const
     {
         const sim::Unit& unit = *world.unit(gid);
         return unit.orders.empty() || unit.orders.front().code != sim::kOrderAttack ? -1 : unit.orders.front().target;
     }
     sim::World world;
+    const int32_t standing = world.addGroup("Standing");
 };
 
 TEST_F(StrikeBackTest, TheFirstEnemyByIdInReachIsStruckEvenInAFartherCell)

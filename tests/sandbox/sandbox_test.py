@@ -152,8 +152,10 @@ class ExamplesTest(unittest.TestCase):
         self.assertEqual([e["type"] for e in run.of("unit", nation=3)][:3], [12, 12, 12])
         self.assertEqual(run.of("attack_force")[0]["nation"], 1, "the buyer gets the village's units")
         self.assertEqual(run.states("FSM_CloudDialog")[-1], "ST_END", "the conversation runs to its end")
-        self.assertEqual([e["holder"] for e in run.of("area", area="Fort")], [1, 0])
+        self.assertEqual([e["holder"] for e in run.of("area", area="Fort")], [1, 0, -1],
+                         "taken, then left to meet the village's attack force")
         self.assertEqual(run.deaths(1), 3)
+        self.assertGreater(run.deaths(3), 0, "the village's attack forces march on the saboteurs and fight")
 
     def test_events_repeat_byte_for_byte(self):
         for name in ("village_saboteur_conversation", "queries_and_commands"):
@@ -271,7 +273,8 @@ class BadScenarioTest(unittest.TestCase):
 class WorldTest(unittest.TestCase):
     """What the sandbox itself does to the world: world events and who holds an area."""
 
-    SCENARIO = BASE + """[[unit_types]]
+    # The guards of the base scenario stay at their post too.
+    SCENARIO = BASE.replace('at = "Post"\n', 'at = "Post"\nsearches = false\n') + """[[unit_types]]
 name = "workshop"
 type = 40
 [[areas]]
@@ -302,7 +305,7 @@ count = 1
 at = [1500, 900]
 """
     # (nation, count, x, y) of the groups standing in the areas, whose centres are at cell * 64 + 32;
-    # enemies stand out of each other's reach (80), so that none strikes.
+    # enemies stand out of each other's reach (80) and do not search, so that none strikes.
     STANDING = [(1, 2, 160, 115), (0, 2, 160, 205), (1, 1, 416, 115), (0, 2, 416, 205), (4, 1, 672, 115),
                 (3, 1, 672, 205)]
 
@@ -310,7 +313,7 @@ at = [1500, 900]
         text = self.SCENARIO
         for i, (nation, count, x, y) in enumerate(self.STANDING):
             text += f'[[groups]]\nname = "G{i}"\nnation = {nation}\nunit = "soldier"\ncount = {count}\n'
-            text += f"at = [{x}, {y}]\nspacing = 10\n"
+            text += f"at = [{x}, {y}]\nspacing = 10\nsearches = false\n"
         text += '[[events]]\nat = 0\nproduce = "Workshop"\nunit = "soldier"\ncount = 2\n'
         text += '[[events]]\nat = 500\nkill = "G3"\ncount = 1\nby = 3\n'
         folder, _, done = play(text, "--events", "events.jsonl")

@@ -135,6 +135,7 @@ void readGroups(Fields& top, ReaderState& state)
         fields.integer("spacing", group.spacing, 0, kMaxSpacing);
         fields.flag("hero", group.hero);
         fields.integer("hero_level", group.heroLevel, 0, kMaxHeroLevel);
+        fields.flag("searches", group.searches);
         state.scenario.groups.push_back(group);
     });
 }

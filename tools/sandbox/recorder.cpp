@@ -194,6 +194,11 @@ void Recorder::observeShown()
         add(Event(m_world.now(), "unhandled").with("delivery", m_world.unhandled[m_unhandled]));
     for (; m_unexpected < m_world.unexpected.size(); ++m_unexpected)
         add(Event(m_world.now(), "unexpected").with("call", m_world.unexpected[m_unexpected]));
+    // While the game is paused units, fights and production stand still.
+    if (m_world.gamePaused != m_paused) {
+        m_paused = m_world.gamePaused;
+        add(Event(m_world.now(), m_paused ? "pause" : "resume"));
+    }
 }
 
 void Recorder::watchArea(int32_t id, const std::string& name)

@@ -75,6 +75,7 @@ private:
     std::size_t m_forces = 0;
     std::size_t m_unhandled = 0;
     std::size_t m_unexpected = 0;
+    bool m_paused = false;
 };
 
 // The centre of a group's living units, or nothing when none is left.

@@ -57,6 +57,7 @@ struct GroupSpec {
     int32_t spacing = 40;
     bool hero = false;
     int32_t heroLevel = 0;
+    bool searches = true;  // its idle units look for enemies within sight
 };
 
 struct DialogLineSpec {

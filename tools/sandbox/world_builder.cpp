@@ -69,6 +69,7 @@ void addUnits(const Scenario& scenario, sim::World& world, Built& built)
                 {group.type, group.nation, at.x, at.y, sim::kTypeHitPoints, group.hero, group.heroLevel}));
         }
         built.groups[group.name] = world.addGroup(group.name, units);
+        world.group(built.groups[group.name])->searchEnemy = group.searches;
     }
 }
 

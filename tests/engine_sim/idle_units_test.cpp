@@ -1,0 +1,110 @@
+// Units left to themselves: an idle unit takes on the nearest enemy within sight unless a group holding it
+// has been told not to search, strikes back at whoever struck it, and an attack force marches on its
+// enemies wherever they are. While the game is paused the world stands still.
+#include <cstdint>
+
+#include <gtest/gtest.h>
+
+#include "engine_sim/world.h"
+
+namespace {
+
+int32_t targetOf(const sim::World& world, int32_t gid)
+{
+    const sim::Unit& unit = *world.unit(gid);
+    return unit.orders.empty() || unit.orders.front().code != sim::kOrderAttack ? -1 : unit.orders.front().target;
+}
+
+void tick(sim::World& world, int32_t updates)
+{
+    for (int32_t i = 0; i < updates; ++i)
+        world.Tick();
+}
+
+struct SightCase {
+    const char* what;
+    bool searches;
+    int32_t nearX;  // the enemy that should be chosen, if any, stands here; a second one farther on
+    bool taken;
+};
+
+TEST(IdleUnitTest, TakesOnTheNearestEnemyWithinSightUnlessItsGroupHoldsBack)
+{
+    for (const SightCase& c : {SightCase{"nearest of two in sight", true, 400, true},
+                               SightCase{"at the edge of sight", true, sim::kSight, true},
+                               SightCase{"just beyond sight", true, sim::kSight + 1, false},
+                               SightCase{"told not to search", false, 400, false}}) {
+        SCOPED_TRACE(c.what);
+        sim::World world;
+        const int32_t scout = world.addUnit({1, 0, 0, 0});
+        world.group(world.addGroup("Scouts", {scout}))->searchEnemy = c.searches;
+        world.addUnit({1, 1, 0, c.nearX + 100});  // made first: nearness, not the id, decides
+        const int32_t near = world.addUnit({1, 1, 0, c.nearX});
+        tick(world, sim::kLookInterval);
+        EXPECT_EQ(targetOf(world, scout), c.taken ? near : -1);
+    }
+}
+
+// A unit struck from beyond its own reach (by a long-range attacker that does not search) goes after its
+// attacker, though it does not search itself.
+TEST(IdleUnitTest, AStruckUnitStrikesBack)
+{
+    sim::World world;
+    world.setUnitKind(2, sim::UnitKind{sim::kUnitSpeed, 300, sim::kBlow, sim::kHitPoints});
+    const int32_t archer = world.addUnit({2, 1, 0, 250});
+    const int32_t victim = world.addUnit({1, 0, 0, 0});
+    world.group(world.addGroup("Held", {victim}))->searchEnemy = false;
+    world.giveOrder(archer, {sim::kOrderAttack, 0, 0, victim});
+    tick(world, 2);
+    EXPECT_LT(world.unit(victim)->hp, sim::kHitPoints);
+    EXPECT_EQ(targetOf(world, victim), archer);
+    EXPECT_LT(world.unit(victim)->y, 250 - sim::kWeaponRange) << "it walks towards its attacker";
+    EXPECT_GT(world.unit(victim)->y, 0);
+}
+
+// Units handed to a computer player march on the nearest enemy, however far; a unit of the same nation
+// that was not handed over stays where it is.
+TEST(IdleUnitTest, AnAttackForceMarchesOnTheNearestEnemyAnywhere)
+{
+    sim::World world;
+    const int32_t soldier = world.addUnit({1, 2, 0, 0});
+    const int32_t bystander = world.addUnit({1, 2, 0, 100});
+    world.addUnit({1, 4, 0, 9000});
+    const int32_t nearest = world.addUnit({1, 4, 0, -5000});
+    world.addUnit({1, 2, 0, 8000});  // of its own nation: no enemy
+    pGroup force(world.addGroup("Force", {soldier}));
+    GameInterface::AddTomahawksAttackers(force, 2, true, 0, 0, 0);
+    tick(world, 2);
+    EXPECT_EQ(targetOf(world, soldier), nearest);
+    EXPECT_EQ(world.unit(soldier)->y, -sim::kUnitSpeed);
+    EXPECT_EQ(targetOf(world, bystander), -1);
+    EXPECT_EQ(world.unit(bystander)->y, 100);
+}
+
+// Paused, nothing walks, strikes or is produced while time and messages go on; resumed, all goes on
+// from where it stood.
+TEST(IdleUnitTest, APausedGameStandsStill)
+{
+    sim::World world;
+    const int32_t walker = world.addUnit({1, 0, 0, 0});
+    world.giveOrder(walker, {sim::kOrderMove, 1000, 0});
+    const int32_t fighter = world.addUnit({1, 0, 0, 2000});
+    const int32_t enemy = world.addUnit({1, 1, 50, 2000});
+    pGroup workshop(world.addGroup("Workshop", {world.addUnit({5, 0, 0, 5000})}));
+    workshop.Produce(1, 1);
+    GameInterface::SetLockPause(true);
+    const int32_t units = world.units().end();
+    tick(world, 2 * sim::kProduceTicks);
+    EXPECT_EQ(world.now(), 2 * sim::kProduceTicks * sim::kTickLength);
+    EXPECT_EQ(world.unit(walker)->x, 0);
+    EXPECT_EQ(world.unit(fighter)->hp, sim::kHitPoints);
+    EXPECT_EQ(world.unit(enemy)->hp, sim::kHitPoints);
+    EXPECT_EQ(world.units().end(), units);
+    GameInterface::SetLockPause(false);
+    tick(world, sim::kProduceTicks);
+    EXPECT_EQ(world.unit(walker)->x, 3 * sim::kUnitSpeed);
+    EXPECT_LT(world.unit(enemy)->hp, sim::kHitPoints);
+    EXPECT_EQ(world.units().end(), units + 1);
+}
+
+}  // namespace
