@@ -277,6 +277,19 @@ TEST_F(AttackZoneTest, UnitsStandingCloseTogetherShareOneRouteSearch)
                                                  send(route, 1, 0, 0), send(route, 2, 0, 2), send(route, 3, 0, 2)}));
 }
 
+// The first unit of a pass searches the route for itself wherever it stands, at the map's corner too:
+// no search has been made before it to share.
+TEST_F(AttackZoneTest, TheFirstUnitOfAPassSearchesTheRouteEvenAtTheMapsCorner)
+{
+    pARRAY route = nodes({{3000, 3000}, {200, 200}, {3000, 0}});
+    unitsAt({{0, 0}});
+    call("ACF_AttackZone01", Args(world).group("Object", world.groupByName("Wave")).array("arryNode", route));
+    world.journal.clear();
+    world.Tick();
+    EXPECT_EQ(sends(), (std::vector<std::string>{send(route, 1, 0, 0), send(route, 2, 0, 2)}))
+        << "from node 1, the nearest, which it has not passed";
+}
+
 // A unit counts as arrived within 300 of the node, or within the node's radius when that is larger.
 TEST_F(AttackZoneTest, TheDestinationsRadiusWidensWhatCountsAsArrived)
 {

@@ -89,6 +89,15 @@ TEST_F(DialogTest, ALineWithSpeechStaysWhileItPlaysThenForTheAdditionalDelay)
     EXPECT_FALSE(conversation().getPARAMS().getBOOL("oggPresent"));
 }
 
+// Speech holds its line for more than 1000 however short it is, then for the additional delay.
+TEST_F(DialogTest, ALineWithShortSpeechStaysMoreThan1000ThenForTheAdditionalDelay)
+{
+    world.files.insert("short.ogg");
+    world.speechLength["short.ogg"] = 200;
+    start(lines({{1, "short.ogg"}, {1, ""}}));
+    EXPECT_EQ(nextChange(), 1000 + 100 + 500 + 100);
+}
+
 TEST_F(DialogTest, SkippingDuringSpeechStopsItAndTheNextLineWaitsTheDelayOnceMore)
 {
     start(lines({{1, "hello.ogg"}, {1, ""}, {1, ""}}));

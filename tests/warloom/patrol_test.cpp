@@ -184,6 +184,7 @@ TEST_F(PatrolTest, FightsAroundTheWatchPointAndResumesTheCircuit)
     world.Tick();
     EXPECT_EQ(stateOf(patrol), "ST_ATTACK");
     EXPECT_EQ(world.journal.count("Patrol.ClearOrders("), 1u) << "the walk is called off on leaving the circuit";
+    EXPECT_EQ(world.unitSet(group)->aiGuard, 1) << "the fight leaves the guard flag as the binder set it";
     const auto fills = world.journal.matching("AddEnemyUnitsInZone");
     ASSERT_FALSE(fills.empty());
     EXPECT_NE(fills[0].find("(0, 910, 0, 700, false)"), std::string::npos) << fills[0] << ": radius + 2 iAddR";

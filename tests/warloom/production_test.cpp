@@ -1,5 +1,6 @@
 // Production machines 00 and 01 (set up by the engine) and 02 (through its binders), with the engine
 // ticking and producing.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -349,8 +350,10 @@ INSTANTIATE_TEST_SUITE_P(Commands, Produce02CommandTest,
 TEST_F(Produce02Test, BindingPutsTheGuardOnGuardUnderTheOwnersMask)
 {
     pGroup(guard).setNMASK(1);  // whatever it carried before
+    world.giveOrder(members(guard)[0], {sim::kOrderMove, 9999, 9999, -1});  // and wherever it was going
     iNode(rally).setY(150);
     ASSERT_EQ(call("ACF_ProduseUnits_02", binding(0).flag("g_bGuardZone", true)), 1);
+    EXPECT_TRUE(world.unit(members(guard)[0])->orders.empty()) << "the guard's own orders are called off";
     EXPECT_EQ((std::vector<int32_t>{world.unitSet(producer)->rallyX, world.unitSet(producer)->rallyY}),
               (std::vector<int32_t>{200, 150}))
         << "the rally point is copied whole";
@@ -490,6 +493,50 @@ TEST_F(Produce02Test, OnlyAWipedOutGuardHasItsOrdersClearedWhenRefilled)
     }
 }
 
+// A support batch joins the guard whatever the command: with command 2 its units do not go to the
+// destination as they become ready.
+TEST_F(Produce02Test, ASupportBatchOfCommand2GoesWholeToTheGuard)
+{
+    Args args = binding(2);
+    args.flag("g_bActive", false);
+    ASSERT_EQ(call("ACF_ProduseUnits_04", args), 1);
+    world.killUnit(members(guard)[1]);
+    for (int i = 0; i < 250 && members(guard).size() < 3; ++i)
+        world.Tick();
+    EXPECT_EQ(members(guard).size(), 3u);
+    EXPECT_TRUE(members(destination).empty());
+}
+
+// Only a batch of command 2 hands its units on while it is made: one of command 1 stays together in
+// the batch until its hand-over.
+TEST_F(Produce02Test, ABatchOfCommand1StaysTogetherUntilItIsHandedOver)
+{
+    ASSERT_EQ(call("ACF_ProduseUnits_03", binding(1)), 1);
+    pSMARTOBJECT so = machine();
+    const int32_t batch = so.getPARAMS().getGROUP("gGroup").id();
+    ASSERT_EQ(tickUntil(so, "ST_PRODUCE", 20).back(), "ST_PRODUCE");
+    std::size_t most = 0;
+    for (int i = 0; i < 100 && stateOf(so) == "ST_PRODUCE"; ++i) {
+        EXPECT_TRUE(members(destination).empty()) << "update " << i;
+        most = std::max(most, members(batch).size());
+        world.Tick();
+    }
+    EXPECT_EQ(most, 3u) << "the whole batch, together";
+}
+
+// Without a destination an ordinary batch of command 2 has nowhere to go: it does not end while the
+// producer stands, however ready its units are.
+TEST_F(Produce02Test, WithoutADestinationABatchOfCommand2DoesNotEnd)
+{
+    ASSERT_EQ(call("ACF_ProduseUnits_04", binding(0)), 1);
+    pSMARTOBJECT so = machine();
+    for (int i = 0; i < 100; ++i)
+        world.Tick();
+    EXPECT_EQ(stateOf(so), "ST_PRODUCE");
+    EXPECT_EQ(members(so.getPARAMS().getGROUP("gGroup").id()).size(), 3u);
+    EXPECT_EQ(world.journal.count("Barracks.Produce(7, 2)"), 1u);
+}
+
 TEST_F(Produce02Test, AGuardThatIsAlsoTheDestinationIsNeverReinforced)
 {
     Args args = binding(1, guard);
@@ -551,6 +598,17 @@ TEST_F(Produce02Test, AProducerLostDuringABatchStillHandsItOver)
     EXPECT_EQ(world.attackForces[0].units.size(), 1u);
     world.Tick();
     EXPECT_FALSE(so.getOBJ_GROUP().Valid()) << "then the machine ends";
+}
+
+// Outside a batch an empty producer is let go, and the call that finds it so is refused.
+TEST_F(Produce02Test, AnEmptyProducerFoundIdleIsLetGoAndTheCallRefused)
+{
+    call("ACF_ProduseUnits_02", binding(0));
+    pSMARTOBJECT so = machine();
+    ASSERT_EQ(stateOf(so), "ST_IDLE");
+    world.killUnit(members(producer)[0]);
+    EXPECT_EQ(world.send(so.id(), "MSG_UPDATE"), 0);
+    EXPECT_FALSE(so.getOBJ_GROUP().Valid());
 }
 
 // Units of a batch of command 2 go to the destination as they become ready while it is made. With the

@@ -258,6 +258,25 @@ TEST_F(SaboteurTest, TheClearingGoesOnForASingleEnemy)
     EXPECT_EQ(stateOf(clearing), "ST_TERMINATE");
 }
 
+// The second count of the clearing takes in enemies up to 2 beyond the zone, no further: with the
+// gathered enemies a match for neither count, they are gathered again at every update.
+TEST_F(SaboteurTest, TheClearingsWiderCountReachesTwoBeyondTheZone)
+{
+    world.unitsMove = false;
+    const int32_t clearers = squad("Clearers", 0, 4, 400, 400);
+    world.addUnit({2, 1, 672, 672, 100000});
+    const int32_t strayed = world.addUnit({2, 1, 700, 672, 100000});
+    pSMARTOBJECT clearing = bind(clearers, area(10, 10));
+    ASSERT_EQ(tickUntil(clearing, "ST_TERMINATE", 5).back(), "ST_TERMINATE");
+    ASSERT_EQ(members(clearing.getPARAMS().getGROUP("EnemyGroup").id()).size(), 2u);
+    world.unit(strayed)->x = 672 + 1500 + 3;  // out of both counts, still gathered
+    world.journal.clear();
+    world.Tick();
+    world.Tick();
+    EXPECT_EQ(stateOf(clearing), "ST_TERMINATE");
+    EXPECT_EQ(world.journal.count("AddEnemyUnitsInZone"), 2u);
+}
+
 // A script that drops the target (a bind without an area) ends a fight or a clearing at the next
 // update; the saboteur then waits with the engine's own search off.
 TEST_F(SaboteurTest, ADroppedTargetEndsTheFightAndTheClearing)
@@ -454,6 +473,29 @@ TEST_F(SaboteurTest, AFreeHunterPicksTheWeakestEnemyAreaEveryTwentyOneCalls)
     }
     EXPECT_EQ(ticks, 20) << "the binding's own call counts";
     EXPECT_EQ(areaVar(so), weak);
+}
+
+// Without "FREE_HUNT" set the saboteur waits for a script's target, enemy areas around or not.
+TEST_F(SaboteurTest, WithoutFreeHuntItWaitsForAScriptsTarget)
+{
+    world.unitsMove = false;
+    area(30, 30, 2);
+    const int32_t group = squad("Waiting", 0, 2);
+    call("ACF_SABOTEUR", Args(world).group("Object", group).flag("FREE_HUNT", false));
+    pSMARTOBJECT so = machineOf(group, "FSM_SABOTEUR");
+    for (int i = 0; i < 45; ++i)
+        world.Tick();
+    EXPECT_EQ(areaVar(so), -1);
+    EXPECT_EQ(stateOf(so), "ST_GLOBAL");
+    EXPECT_FALSE(so.getPARAMS().check("HUNT_WAIT"));
+}
+
+// The binder needs the group: a call without "Object" starts nothing and answers 0.
+TEST_F(SaboteurTest, ABindWithoutAGroupIsRefused)
+{
+    EXPECT_EQ(call("ACF_SABOTEUR", Args(world).integer("AREAID", area(60, 10))), 0);
+    EXPECT_EQ(call("ACF_SABOTEUR", nullptr), 0);
+    EXPECT_FALSE(world.journal.contains("GET_SO"));
 }
 
 TEST_F(SaboteurTest, AScriptsTargetSurvivesAHunterWhosePickIsDue)

@@ -148,7 +148,8 @@ TEST_F(SharedStepsTest, TheVillageWritesItsOwnerAndOrderThroughLinkedVariables)
 }
 
 // Production 02 takes each new unit into its batch, clears the batch's item drops and sets its guard
-// flag: on, except for batches that wait to join the destination when ready.
+// flag: on, except for batches that wait to join the destination when ready. A message that names no
+// unit touches nothing.
 struct NewUnitCase {
     const char* binder;
     const char* guardFlag;
@@ -171,6 +172,10 @@ TEST_P(NewUnitTest, EachNewUnitOfProduction02JoinsTheBatchWithItsGuardFlag)
     args.group("Object", producer).integer("iOwnerNat", 3).array("arrTN", list).integer("iWaitTime", 500);
     args.group("g_gDestGroup", world.addGroup("Destination"));
     ASSERT_EQ(call(GetParam().binder, args), 1);
+    const pSMARTOBJECT so = machineOf(producer, "FSM_PRODUCE_02");
+    ASSERT_EQ(tickUntil(so, "ST_PRODUCE", 20).back(), "ST_PRODUCE");
+    world.send(so.id(), "MSG_NEW_UNIT", world.newList().id());  // names no unit
+    world.send(so.id(), "MSG_NEW_UNIT");                        // carries no list
     for (int i = 0; i < 200 && world.journal.count("AddUnitGID(") < 3; ++i)
         world.Tick();
     const std::vector<std::string> added = world.journal.matching("AddUnitGID(");
