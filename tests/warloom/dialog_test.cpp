@@ -18,6 +18,14 @@ protected:
         world.speechLength["hello.ogg"] = 3000;
         script = world.newList();
     }
+    // A conversation object of the speakers that the engine holds in a state of its choosing.
+    pSMARTOBJECT heldIn(const char* state)
+    {
+        pSMARTOBJECT so(world.createSmartObject("FSM_CloudDialog"));
+        so.setOBJ("Speakers");
+        so.setSTATE(state);
+        return so;
+    }
     // Lines of (text lines, speech file or "").
     pARRAY lines(const std::vector<std::pair<int32_t, std::string>>& specs)
     {
@@ -175,9 +183,7 @@ TEST_F(DialogTest, AnEmptyConversationEndsAtOnce)
 // A conversation object the engine made and put in "ST_GLOBAL" starts free on whatever message comes.
 TEST_F(DialogTest, TheFirstStateLeadsToTheFreeStateOnAnyMessage)
 {
-    pSMARTOBJECT so(world.createSmartObject("FSM_CloudDialog"));
-    so.setOBJ("Speakers");
-    so.setSTATE("ST_GLOBAL");
+    pSMARTOBJECT so = heldIn("ST_GLOBAL");
     EXPECT_EQ(world.send(so.id(), "MSG_UPDATE"), 1);
     EXPECT_EQ(stateOf(so), "ST_END");
     EXPECT_EQ(so.getPARAMS().getINT("curID"), 0);
@@ -188,9 +194,7 @@ TEST_F(DialogTest, TheFirstStateLeadsToTheFreeStateOnAnyMessage)
 // and stays where it is.
 TEST_F(DialogTest, ShowingALineWithoutLinesIsRefused)
 {
-    pSMARTOBJECT so(world.createSmartObject("FSM_CloudDialog"));
-    so.setOBJ("Speakers");
-    so.setSTATE("ST_NEW_MSG");
+    pSMARTOBJECT so = heldIn("ST_NEW_MSG");
     EXPECT_EQ(world.send(so.id(), "MSG_ENTER"), 0);
     EXPECT_EQ(stateOf(so), "ST_NEW_MSG");
     EXPECT_EQ(world.clouds.shownLine, -1);
