@@ -633,10 +633,8 @@ void pGroup::setNation(int32_t nation)
 {
     record(on(*this, "setNation"), nation);
     if (UnitSet* set = groupOf(m_id))
-        for (int32_t gid : set->units) {
-            unitOf(gid)->nation = static_cast<uint8_t>(nation);
-            unitOf(gid)->nationMask = GameInterface::GetNationMask(nation);
-        }
+        for (int32_t gid : set->units)
+            world()->setNation(gid, static_cast<uint8_t>(nation));
 }
 
 void pGroup::RemNUnitsToGroup(pGroup& destination, int32_t count)

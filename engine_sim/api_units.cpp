@@ -196,10 +196,8 @@ void RoundZone::CollectUnits(pUnitsList& list, int32_t option) const
 void pUnit::SetNation(uint8_t nation)
 {
     record(on(*this, "SetNation"), nation);
-    if (Unit* unit = unitOf(m_id)) {
-        unit->nation = nation;
-        unit->nationMask = GameInterface::GetNationMask(nation);
-    }
+    if (world())
+        world()->setNation(m_id, nation);
 }
 
 void pUnit::SetMask(int32_t nationMask)

@@ -42,8 +42,19 @@ void SpatialIndex::fileAll(const std::vector<Filed>& units)
             break;
     }
     m_cells.resize(std::max(m_cells.size(), static_cast<std::size_t>(m_columns * m_rows)));
-    for (const Filed& unit : units)
+    m_cellNations.assign(m_cells.size(), 0);
+    for (const Filed& unit : units) {
         cellAt(unit.x, unit.y).push_back(unit);
+        noteNation(unit.x, unit.y, unit.nation);
+    }
+}
+
+void SpatialIndex::noteNation(int32_t x, int32_t y, int32_t nation)
+{
+    const int64_t cellX = column(x);
+    const int64_t cellY = row(y);
+    if (cellX >= 0 && cellX < m_columns && cellY >= 0 && cellY < m_rows)
+        m_cellNations[static_cast<std::size_t>(cellY * m_columns + cellX)] |= nationBit(nation);
 }
 
 std::vector<Filed>& SpatialIndex::cellAt(int32_t x, int32_t y)
@@ -55,9 +66,19 @@ std::vector<Filed>& SpatialIndex::cellAt(int32_t x, int32_t y)
     return m_cells[static_cast<std::size_t>(cellY * m_columns + cellX)];
 }
 
-void SpatialIndex::file(int32_t gid, int32_t x, int32_t y)
+void SpatialIndex::file(int32_t gid, int32_t x, int32_t y, int32_t nation)
 {
-    cellAt(x, y).push_back(Filed{gid, x, y});
+    cellAt(x, y).push_back(Filed{gid, x, y, nation});
+    noteNation(x, y, nation);
+}
+
+void SpatialIndex::setNation(int32_t gid, int32_t x, int32_t y, int32_t nation)
+{
+    std::vector<Filed>& units = cellAt(x, y);
+    if (auto found = findFiled(units, gid); found != units.end()) {
+        found->nation = nation;
+        noteNation(x, y, nation);
+    }
 }
 
 void SpatialIndex::remove(int32_t gid, int32_t x, int32_t y)
@@ -73,12 +94,15 @@ void SpatialIndex::move(int32_t gid, int32_t fromX, int32_t fromY, int32_t x, in
 {
     std::vector<Filed>& from = cellAt(fromX, fromY);
     std::vector<Filed>& to = cellAt(x, y);
+    const auto found = findFiled(from, gid);
+    if (found == from.end())
+        return;
+    found->x = x;
+    found->y = y;
     if (&from != &to) {
+        to.push_back(*found);
+        noteNation(x, y, found->nation);
         remove(gid, fromX, fromY);
-        to.push_back(Filed{gid, x, y});
-    } else if (auto found = findFiled(from, gid); found != from.end()) {
-        found->x = x;
-        found->y = y;
     }
 }
 

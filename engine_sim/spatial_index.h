@@ -14,18 +14,21 @@
 
 namespace sim {
 
-// A unit as the index holds it: its id and where it stands.
+// A unit as the index holds it: its id, where it stands and its nation, so that a search for enemies
+// passes over a unit's own people without looking them up.
 struct Filed {
     int32_t id;
     int32_t x;
     int32_t y;
+    int32_t nation;
 };
 
 class SpatialIndex {
 public:
     // Files these units alone, on a grid spanning them.
     void fileAll(const std::vector<Filed>& units);
-    void file(int32_t gid, int32_t x, int32_t y);
+    void file(int32_t gid, int32_t x, int32_t y, int32_t nation);
+    void setNation(int32_t gid, int32_t x, int32_t y, int32_t nation);
     void move(int32_t gid, int32_t fromX, int32_t fromY, int32_t x, int32_t y);
     void remove(int32_t gid, int32_t x, int32_t y);
     // The ids filed in the square around a circle of radius r around (x, y), in ascending order; none for a
@@ -33,9 +36,29 @@ public:
     std::vector<int32_t> near(int32_t x, int32_t y, int32_t r) const;
     // Visits the same units as near() in no particular order, building nothing.
     template <class Visit>
-    void visitNear(int32_t x, int32_t y, int32_t r, Visit&& visit) const;
+    void visitNear(int32_t x, int32_t y, int32_t r, Visit&& visit) const
+    {
+        visitCells(x, y, r, [](std::size_t) { return true; }, visit);
+    }
+    // The same, passing over cells that have held units of the nation alone since the last filing: a
+    // search for the nation's enemies. Every unit of another nation in the square is visited.
+    template <class Visit>
+    void visitNearOthers(int32_t x, int32_t y, int32_t r, int32_t nation, Visit&& visit) const
+    {
+        const uint64_t own = nationBit(nation) == kOtherNations ? 0 : nationBit(nation);
+        visitCells(x, y, r, [&](std::size_t cell) { return (m_cellNations[cell] & ~own) != 0; }, visit);
+    }
 
 private:
+    // Nations 0 to 62 have a bit each; the rest share the last, which no search passes over.
+    static constexpr uint64_t kOtherNations = uint64_t{1} << 63;
+    static uint64_t nationBit(int32_t nation)
+    {
+        return nation >= 0 && nation < 63 ? uint64_t{1} << nation : kOtherNations;
+    }
+    template <class TakeCell, class Visit>
+    void visitCells(int32_t x, int32_t y, int32_t r, TakeCell takeCell, Visit& visit) const;
+    void noteNation(int32_t x, int32_t y, int32_t nation);
     // A cell index along one axis, from 0; negative or past the last cell when outside the grid.
     int64_t column(int64_t x) const { return (x - m_originX) >> m_shift; }
     int64_t row(int64_t y) const { return (y - m_originY) >> m_shift; }
@@ -47,11 +70,12 @@ private:
     int64_t m_columns = 0;
     int64_t m_rows = 0;
     std::vector<std::vector<Filed>> m_cells;  // by row, then column
+    std::vector<uint64_t> m_cellNations;      // of each cell, the nations filed or moved there
     std::vector<Filed> m_outside;             // filed beyond the grid since it was laid out
 };
 
-template <class Visit>
-void SpatialIndex::visitNear(int32_t x, int32_t y, int32_t r, Visit&& visit) const
+template <class TakeCell, class Visit>
+void SpatialIndex::visitCells(int32_t x, int32_t y, int32_t r, TakeCell takeCell, Visit& visit) const
 {
     if (r < 0)
         return;
@@ -67,8 +91,11 @@ void SpatialIndex::visitNear(int32_t x, int32_t y, int32_t r, Visit&& visit) con
     const int64_t lastColumn = std::min(column(right), m_columns - 1);
     const int64_t lastRow = std::min(row(top), m_rows - 1);
     for (int64_t cellY = std::max<int64_t>(row(bottom), 0); cellY <= lastRow; ++cellY)
-        for (int64_t cellX = std::max<int64_t>(column(left), 0); cellX <= lastColumn; ++cellX)
-            take(m_cells[static_cast<std::size_t>(cellY * m_columns + cellX)]);
+        for (int64_t cellX = std::max<int64_t>(column(left), 0); cellX <= lastColumn; ++cellX) {
+            const auto cell = static_cast<std::size_t>(cellY * m_columns + cellX);
+            if (takeCell(cell))
+                take(m_cells[cell]);
+        }
     take(m_outside);
 }
 

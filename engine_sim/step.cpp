@@ -116,8 +116,9 @@ int32_t World::firstEnemyInReach(const Unit& unit)
     const uint64_t reach = reachOf(unit);
     int32_t first = -1;
     refreshSpatial();
-    m_spatial.visitNear(unit.x, unit.y, unit.kind.range, [&](const Filed& other) {
-        if ((first >= 0 && other.id > first) || squaredDistance(unit.x, unit.y, other.x, other.y) > reach)
+    m_spatial.visitNearOthers(unit.x, unit.y, unit.kind.range, unit.nation, [&](const Filed& other) {
+        if (other.nation == unit.nation || (first >= 0 && other.id > first) ||
+            squaredDistance(unit.x, unit.y, other.x, other.y) > reach)
             return;
         if (mayStrike(unit, this->unit(other.id)))
             first = other.id;
@@ -131,7 +132,9 @@ int32_t World::nearestEnemy(const Unit& unit, int32_t radius)
     int32_t nearest = -1;
     uint64_t nearestDistance = 0;
     refreshSpatial();
-    m_spatial.visitNear(unit.x, unit.y, radius, [&](const Filed& other) {
+    m_spatial.visitNearOthers(unit.x, unit.y, radius, unit.nation, [&](const Filed& other) {
+        if (other.nation == unit.nation)
+            return;  // never at war with its own nation
         const uint64_t distance = squaredDistance(unit.x, unit.y, other.x, other.y);
         if (distance > within || (nearest >= 0 && (distance > nearestDistance ||
                                                    (distance == nearestDistance && other.id > nearest))))

@@ -55,7 +55,7 @@ int32_t World::addUnit(const UnitSpec& wanted)
     created->hp = wanted.hp == kTypeHitPoints ? created->kind.hp : wanted.hp;
     const int32_t gid = m_units.add(std::move(created));
     if (m_spatialFresh)
-        m_spatial.file(gid, wanted.x, wanted.y);
+        m_spatial.file(gid, wanted.x, wanted.y, wanted.nation);
     return gid;
 }
 
@@ -364,7 +364,7 @@ void World::refreshSpatial()
     if (m_spatialFresh)
         return;
     m_filing.clear();
-    m_units.forEach([&](int32_t gid, const Unit& unit) { m_filing.push_back(Filed{gid, unit.x, unit.y}); });
+    m_units.forEach([&](int32_t gid, const Unit& unit) { m_filing.push_back(Filed{gid, unit.x, unit.y, unit.nation}); });
     m_spatial.fileAll(m_filing);
     m_spatialFresh = m_entryDepth > 0;
 }
@@ -386,6 +386,17 @@ std::vector<int32_t> World::unitsNear(int32_t x, int32_t y, int32_t r)
 {
     refreshSpatial();
     return m_spatial.near(x, y, r);
+}
+
+void World::setNation(int32_t gid, uint8_t nation)
+{
+    Unit* changed = unit(gid);
+    if (!changed)
+        return;
+    changed->nation = nation;
+    changed->nationMask = GameInterface::GetNationMask(nation);
+    if (m_spatialFresh)
+        m_spatial.setNation(gid, changed->x, changed->y, nation);
 }
 
 void World::placeUnit(int32_t gid, Unit& unit, int32_t x, int32_t y)

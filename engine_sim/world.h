@@ -324,6 +324,8 @@ public:
 
     // --- Building the world (engine side; not journaled).
     int32_t addUnit(const UnitSpec& wanted);
+    // Makes the unit one of the nation, at peace with that nation alone.
+    void setNation(int32_t gid, uint8_t nation);
     // The enemy nearest to the unit within the radius that it may strike (of the nearest, the lowest id),
     // or -1.
     int32_t nearestEnemy(const Unit& unit, int32_t radius);

@@ -294,6 +294,29 @@ TEST(SpatialSearchTest, SearchesInACallSeeUnitsMadeAndErasedEarlierInIt)
     EXPECT_EQ(counts, (std::vector<int32_t>{3, 2, 4}));
 }
 
+// Searches for enemies pass over the cells that hold a unit's own nation alone; a unit that changes sides
+// during a call is an enemy to the next search in it.
+TEST(SpatialSearchTest, AUnitThatChangesSidesInACallIsFoundByTheNextSearchForEnemies)
+{
+    sim::World world;
+    const int32_t hunter = world.addUnit({1, 0, 0, 0});
+    pGroup hunters(world.addGroup("Hunters", {hunter}));
+    const int32_t turncoat = world.addUnit({1, 0, 300, 0});
+    world.addUnit({1, 0, 320, 0});
+    std::vector<int32_t> targets;
+    g_inCall = [&] {
+        hunters.AttackUseIDS(15, false, 0);
+        const sim::Unit& unit = *world.unit(hunter);
+        targets.push_back(unit.orders.empty() ? -1 : unit.orders.front().target);
+        pUnit(turncoat).SetNation(1);
+        hunters.AttackUseIDS(15, false, 0);
+        targets.push_back(unit.orders.empty() ? -1 : unit.orders.front().target);
+    };
+    world.bindKind("IN_CALL", runInCall);
+    world.send(world.createSmartObject("IN_CALL"), "MSG_RUN");
+    EXPECT_EQ(targets, (std::vector<int32_t>{-1, turncoat}));
+}
+
 TEST_F(StrikeBackTest, AKillDuringAnUpdateLeavesEveryGroupThatHeldTheVictim)
 {
     const int32_t victim = world.addUnit({1, 1, 0, 0, 10});
