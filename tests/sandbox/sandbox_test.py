@@ -157,6 +157,20 @@ class ExamplesTest(unittest.TestCase):
         self.assertEqual(run.deaths(1), 3)
         self.assertGreater(run.deaths(3), 0, "the village's attack forces march on the saboteurs and fight")
 
+    def test_world_rules(self):
+        run = self.example("world_rules")
+        self.assertGreater(run.deaths(0), 0, "the camps in sight of each other fight")
+        self.assertGreater(run.deaths(1), 0)
+        self.assertEqual([e for e in run.events if e.get("nation") == 2 and e["event"] in ("fight", "death")], [],
+                         "no one strikes the neutral caravan, nor is struck by it")
+        self.assertEqual(run.of("attack_force")[0]["nation"], 1)
+        self.assertTrue(run.of("fight", nation=3), "the village's attack force marches and fights")
+        self.assertEqual([e["type"] for e in run.of("unit", nation=0)][:2], [10, 10], "the workshop's footmen")
+        paused = run.of("pause")[0]["t"]
+        self.assertEqual(paused, 6000, "the conversation pauses the game")
+        later = [e for e in run.events if e["t"] > paused and e["event"] in ("fight", "death", "unit", "state")]
+        self.assertEqual(later, [], "nothing moves, fights or is made while the game is paused")
+
     def test_events_repeat_byte_for_byte(self):
         for name in ("village_saboteur_conversation", "queries_and_commands"):
             again = Run(name, tempfile.mkdtemp(dir=self.folder.name))
@@ -170,6 +184,7 @@ class ExamplesTest(unittest.TestCase):
             "village_saboteur_conversation": (12 + 3, ["Village: ST_PRODUCE", "Speakers FSM_CloudDialog"]),
             "production_village": (4 + 6, ["Barracks: ST_PRODUCE", "Guard FSM_GUARD"]),
             "queries_and_commands": (18 + 9, ["Column", "HeroCircle"]),
+            "world_rules": (8 + 2, ["Village: ST_PRODUCE", "Heralds FSM_CloudDialog"]),
         }
         self.assertEqual(sorted(expected), sorted(self.example_names()))
         for name, (tracks, labels) in expected.items():
