@@ -6,13 +6,30 @@ using sim::world;
 
 namespace {
 
+const char* typeName(sim::VarType type)
+{
+    static const char* const kNames[] = {"INT", "BOOL", "STR", "NODE", "GROUP", "ARRAY", "ABILITY", "CAMERA",
+                                         "WEAPONMOD", "DIALOG"};
+    return kNames[static_cast<int>(type)];
+}
+
+// A variable of another type than the read asks for: the engine promises no value for that read.
+bool ofType(const sim::Variable* found, sim::VarType type, const std::string& read)
+{
+    if (!found || found->type == type)
+        return found != nullptr;
+    world()->refuse(read + ": read as " + typeName(type) + ", holds " + typeName(found->type));
+    return false;
+}
+
 // The variable a read of `name` in `list` reaches when it has the type, or nullptr.
 sim::Variable* reach(int32_t list, const char* name, sim::VarType type)
 {
     if (!world())
         return nullptr;
     sim::Variable* found = world()->resolve(world()->findVariable(list, name));
-    return found && found->type == type ? found : nullptr;
+    return ofType(found, type, sim::describe(sim::Numbered{"params", list}) + "." + sim::describe(name)) ? found
+                                                                                                       : nullptr;
 }
 
 int32_t objectOf(int32_t list, const char* name, sim::VarType type)
@@ -71,7 +88,8 @@ sim::Variable* element(int32_t array, int32_t index, const char* operation)
 int32_t elementObject(int32_t array, int32_t index, sim::VarType type, const char* operation)
 {
     const sim::Variable* found = element(array, index, operation);
-    return found && found->type == type ? found->number : -1;
+    const std::string read = sim::describe(pARRAY(array)) + "." + operation + "(" + std::to_string(index) + ")";
+    return ofType(found, type, read) ? found->number : -1;
 }
 
 }  // namespace

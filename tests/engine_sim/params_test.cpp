@@ -28,8 +28,13 @@ TEST_F(ParamListTest, ReadersGiveTheListsOwnValuesAndMissingNamesReadAsZero)
     EXPECT_TRUE(script.check("iX"));
     EXPECT_FALSE(script.check("iY"));
     EXPECT_EQ(script.getINT("iY"), 0);
+    EXPECT_EQ(world.unexpected, std::vector<std::string>{});
     EXPECT_EQ(script.getINT("bOn"), 0) << "a variable read with another type reads as missing";
     EXPECT_FALSE(script.getGROUP("iX").Valid());
+    const std::string list = "params " + std::to_string(script.id());
+    EXPECT_EQ(world.unexpected, (std::vector<std::string>{list + ".\"bOn\": read as INT, holds BOOL",
+                                                         list + ".\"iX\": read as GROUP, holds INT"}))
+        << "and is refused: the engine promises no value for it";
 }
 
 TEST_F(ParamListTest, ObjectVariablesDenoteTheObjectNotACopy)
@@ -118,7 +123,8 @@ TEST_F(ParamListTest, ClearingEmptiesTheListAndIsJournaled)
     EXPECT_EQ(world.unexpected, std::vector<std::string>{});
 }
 
-// Reads outside an array are refused and journaled; the last element and the first are read.
+// Reads outside an array, or of an element as another type than it holds, are refused and journaled;
+// the last element and the first are read.
 TEST_F(ParamListTest, ReadsOutsideAnArrayAreRefused)
 {
     world.journal.setEnabled(true);
@@ -130,10 +136,12 @@ TEST_F(ParamListTest, ReadsOutsideAnArrayAreRefused)
     EXPECT_EQ(world.unexpected, std::vector<std::string>{});
     EXPECT_EQ(array.getINT(2), 0);
     EXPECT_FALSE(array.getNODE(-1).Valid());
+    EXPECT_FALSE(array.getGROUP(1).Valid());
     const std::string name = "array " + std::to_string(array.id());
     EXPECT_EQ(world.unexpected, (std::vector<std::string>{name + ".getINT(2): outside its 2 elements",
-                                                         name + ".getNODE(-1): outside its 2 elements"}));
-    EXPECT_EQ(world.journal.count("unexpected: " + name), 2u);
+                                                         name + ".getNODE(-1): outside its 2 elements",
+                                                         name + ".getGROUP(1): read as GROUP, holds INT"}));
+    EXPECT_EQ(world.journal.count("unexpected: " + name), 3u);
 }
 
 TEST_F(ParamListTest, TemporaryListsAndHandlesWithoutAWorldAreHarmless)
