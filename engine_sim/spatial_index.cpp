@@ -51,19 +51,23 @@ void SpatialIndex::fileAll(const std::vector<Filed>& units)
 
 void SpatialIndex::noteNation(int32_t x, int32_t y, int32_t nation)
 {
-    const int64_t cellX = column(x);
-    const int64_t cellY = row(y);
-    if (cellX >= 0 && cellX < m_columns && cellY >= 0 && cellY < m_rows)
-        m_cellNations[static_cast<std::size_t>(cellY * m_columns + cellX)] |= nationBit(nation);
+    if (const int64_t cell = cellIndex(x, y); cell >= 0)
+        m_cellNations[static_cast<std::size_t>(cell)] |= nationBit(nation);
 }
 
-std::vector<Filed>& SpatialIndex::cellAt(int32_t x, int32_t y)
+int64_t SpatialIndex::cellIndex(int32_t x, int32_t y) const
 {
     const int64_t cellX = column(x);
     const int64_t cellY = row(y);
     if (cellX < 0 || cellX >= m_columns || cellY < 0 || cellY >= m_rows)
-        return m_outside;
-    return m_cells[static_cast<std::size_t>(cellY * m_columns + cellX)];
+        return -1;
+    return cellY * m_columns + cellX;
+}
+
+std::vector<Filed>& SpatialIndex::cellAt(int32_t x, int32_t y)
+{
+    const int64_t cell = cellIndex(x, y);
+    return cell < 0 ? m_outside : m_cells[static_cast<std::size_t>(cell)];
 }
 
 void SpatialIndex::file(int32_t gid, int32_t x, int32_t y, int32_t nation)

@@ -62,6 +62,8 @@ private:
     // A cell index along one axis, from 0; negative or past the last cell when outside the grid.
     int64_t column(int64_t x) const { return (x - m_originX) >> m_shift; }
     int64_t row(int64_t y) const { return (y - m_originY) >> m_shift; }
+    // The index of the cell holding (x, y), or -1 outside the grid.
+    int64_t cellIndex(int32_t x, int32_t y) const;
     std::vector<Filed>& cellAt(int32_t x, int32_t y);
 
     int64_t m_originX = 0;
