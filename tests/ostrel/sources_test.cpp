@@ -60,8 +60,26 @@ std::vector<int16_t> Repeated(const std::vector<int16_t>& samples, std::size_t c
     return out;
 }
 
+// A source of each kind, opened on nothing yet, with the file it is to read and every sample of it.
+struct EachSource {
+    std::unique_ptr<CSoundSource> source;
+    std::string path;
+    std::vector<int16_t> sound;
+};
+
 class SourceTest : public ::testing::Test {
 protected:
+    // The short Ogg Vorbis blip, and a WAV ramp of 30 000 mono samples written under `name`.
+    std::vector<EachSource> eachSource(const std::string& name)
+    {
+        const std::string wav = dir.Path(name);
+        WriteWav(wav, {1, 44100, 16, Ramp(30000), 0});
+        std::vector<EachSource> sources;
+        sources.push_back({std::make_unique<COggSource>(), sounds.blip, DecodeOgg(sounds.blip)});
+        sources.push_back({std::make_unique<CWavSource>(), wav, Ramp(30000)});
+        return sources;
+    }
+
     NoMisuse noMisuse;
     const Sounds& sounds = SharedSounds();
     TempDir dir;
@@ -161,23 +179,13 @@ TEST_F(SourceTest, OggLengthCountsEveryLinkUpToTheLargestCountOfSeconds)
 // close is delivered after it.
 TEST_F(SourceTest, ASourceClosedAndOpenedAgainStartsAtItsFirstSample)
 {
-    const std::string wav = dir.Path("ramp.wav");
-    WriteWav(wav, {1, 44100, 16, Ramp(30000), 0});
-    const struct {
-        std::unique_ptr<CSoundSource> source;
-        std::string path;
-        std::vector<int16_t> expected;
-    } cases[] = {
-        {std::make_unique<COggSource>(), sounds.blip, DecodeOgg(sounds.blip)},
-        {std::make_unique<CWavSource>(), wav, Ramp(30000)},
-    };
-    for (const auto& c : cases) {
+    for (const EachSource& c : eachSource("ramp.wav")) {
         ASSERT_TRUE(c.source->Open(c.path.c_str()));
         ReadAll(*c.source, 1002);
         c.source->Close();
         ASSERT_TRUE(c.source->Open(c.path.c_str()));
-        const std::vector<int16_t> again = ReadAll(*c.source, 2 * c.expected.size());
-        EXPECT_EQ(again, c.expected) << c.path;
+        const std::vector<int16_t> again = ReadAll(*c.source, 2 * c.sound.size());
+        EXPECT_EQ(again, c.sound) << c.path;
     }
 }
 
@@ -252,17 +260,7 @@ TEST_F(SourceTest, ALoopThatCannotStartOverIsReportedAndTheSourceGivesUp)
 // still pending) or at its end, whose flag it takes down.
 TEST_F(SourceTest, RewindStartsTheSourceOverAtItsFirstSample)
 {
-    const std::string wav = dir.Path("short.wav");
-    WriteWav(wav, {1, 44100, 16, Ramp(30000), 0});
-    struct Case {
-        std::unique_ptr<CSoundSource> source;
-        std::string path;
-        std::vector<int16_t> sound;
-    } cases[] = {
-        {std::make_unique<COggSource>(), sounds.blip, DecodeOgg(sounds.blip)},
-        {std::make_unique<CWavSource>(), wav, Ramp(30000)},
-    };
-    for (Case& c : cases) {
+    for (const EachSource& c : eachSource("short.wav")) {
         SCOPED_TRACE(c.path);
         CSoundSource& source = *c.source;
         ASSERT_TRUE(source.Open(c.path.c_str()));
