@@ -1,7 +1,10 @@
 // Units left to themselves: an idle unit takes on the nearest enemy within sight unless a group holding it
 // has been told not to search, strikes back at whoever struck it, and an attack force marches on its
 // enemies wherever they are. While the game is paused the world stands still.
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -24,24 +27,88 @@ void tick(sim::World& world, int32_t updates)
 struct SightCase {
     const char* what;
     bool searches;
-    int32_t nearX;  // the enemy that should be chosen, if any, stands here; a second one farther on
+    int32_t nearX;  // the enemy that should be chosen, if any, stands here; a second one 100 farther on
+    int32_t nearY;
     bool taken;
 };
 
 TEST(IdleUnitTest, TakesOnTheNearestEnemyWithinSightUnlessItsGroupHoldsBack)
 {
-    for (const SightCase& c : {SightCase{"nearest of two in sight", true, 400, true},
-                               SightCase{"at the edge of sight", true, sim::kSight, true},
-                               SightCase{"just beyond sight", true, sim::kSight + 1, false},
-                               SightCase{"told not to search", false, 400, false}}) {
+    for (const SightCase& c : {SightCase{"nearest of two in sight", true, 0, 400, true},
+                               SightCase{"at the edge of sight", true, 0, sim::kSight, true},
+                               SightCase{"just beyond sight", true, 0, sim::kSight + 1, false},
+                               SightCase{"just beyond sight, off the axis", true, 1, sim::kSight, false},
+                               SightCase{"told not to search", false, 0, 400, false}}) {
         SCOPED_TRACE(c.what);
         sim::World world;
         const int32_t scout = world.addUnit({1, 0, 0, 0});
         world.group(world.addGroup("Scouts", {scout}))->searchEnemy = c.searches;
-        world.addUnit({1, 1, 0, c.nearX + 100});  // made first: nearness, not the id, decides
-        const int32_t near = world.addUnit({1, 1, 0, c.nearX});
+        world.addUnit({1, 1, c.nearX, c.nearY + 100});  // made first: nearness, not the id, decides
+        const int32_t near = world.addUnit({1, 1, c.nearX, c.nearY});
         tick(world, sim::kLookInterval);
         EXPECT_EQ(targetOf(world, scout), c.taken ? near : -1);
+    }
+}
+
+// Idle units take turns to look around, each once in kLookInterval updates: a unit looks on the updates
+// whose count added to its id is a multiple of the interval.
+TEST(IdleUnitTest, IdleUnitsTakeTurnsToLookAround)
+{
+    sim::World world;
+    std::vector<int32_t> enemies;
+    for (int32_t i = 0; i < sim::kLookInterval; ++i)
+        world.addUnit({1, 0, i * 2000, 0});  // scout i is unit i
+    for (int32_t i = 0; i < sim::kLookInterval; ++i)
+        enemies.push_back(world.addUnit({1, 1, i * 2000, 400}));
+    world.group(world.addGroup("Held", enemies))->searchEnemy = false;
+    std::vector<int32_t> firstLook(sim::kLookInterval, 0);
+    for (int32_t update = 1; update <= sim::kLookInterval; ++update) {
+        world.Tick();
+        for (std::size_t scout = 0; scout < firstLook.size(); ++scout)
+            if (firstLook[scout] == 0 && targetOf(world, static_cast<int32_t>(scout)) >= 0)
+                firstLook[scout] = update;
+    }
+    EXPECT_EQ(firstLook, (std::vector<int32_t>{5, 4, 3, 2, 1}));
+}
+
+struct Placed {
+    int32_t nation;
+    int32_t x;
+    int32_t y;
+};
+
+struct ChoiceCase {
+    const char* what;
+    std::vector<Placed> units;  // made in this order, from unit 0; all but the chooser hold still
+    int32_t chooser;
+    int32_t chosen;
+};
+
+// Of the enemies in sight, or anywhere for an attack force, a unit takes the nearest; of the nearest, the
+// lowest id. Neither the order the units were made in nor where they stand around it changes that.
+TEST(IdleUnitTest, TheNearestEnemyAndOfTheNearestTheFirstMade)
+{
+    const std::vector<Placed> aroundTheFirst = {{1, 0, 300}, {0, 0, 0},    {1, 0, -400}, {1, 400, 0},
+                                                {1, -400, 0}, {1, 0, 400}, {1, 350, 350}};
+    for (const ChoiceCase& c : {ChoiceCase{"the nearest is unit 0, farther ones all round", aroundTheFirst, 1, 0},
+                                ChoiceCase{"two as near, the first on the right", {{0, 0, 0}, {1, 300, 0}, {1, -300, 0}}, 0, 1},
+                                ChoiceCase{"two as near, the first on the left", {{0, 0, 0}, {1, -300, 0}, {1, 300, 0}}, 0, 1},
+                                ChoiceCase{"a friend nearer, farther enemies made later",
+                                           {{0, 0, 0}, {0, 0, 100}, {1, 0, 400}, {1, 0, 500}}, 0, 2}}) {
+        for (const bool force : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (force ? ", an attack force" : ", in sight"));
+            sim::World world;
+            std::vector<int32_t> others;
+            for (const Placed& placed : c.units)
+                if (const int32_t gid = world.addUnit({1, placed.nation, placed.x, placed.y}); gid != c.chooser)
+                    others.push_back(gid);
+            world.group(world.addGroup("Held", others))->searchEnemy = false;
+            pGroup chooser(world.addGroup("Chooser", {c.chooser}));
+            if (force)
+                GameInterface::AddTomahawksAttackers(chooser, 0, true, 0, 0, 0);
+            tick(world, sim::kLookInterval);
+            EXPECT_EQ(targetOf(world, c.chooser), c.chosen);
+        }
     }
 }
 

@@ -128,6 +128,7 @@ TEST_F(ParamListTest, ClearingEmptiesTheListAndIsJournaled)
 TEST_F(ParamListTest, ReadsOutsideAnArrayAreRefused)
 {
     world.journal.setEnabled(true);
+    ASSERT_EQ(world.addNode(0, 0, 10), 0) << "a node that no refused read may name";
     pARRAY array = world.newArray();
     world.pushInt(array, 4);
     world.pushInt(array, 5);
@@ -137,11 +138,13 @@ TEST_F(ParamListTest, ReadsOutsideAnArrayAreRefused)
     EXPECT_EQ(array.getINT(2), 0);
     EXPECT_FALSE(array.getNODE(-1).Valid());
     EXPECT_FALSE(array.getGROUP(1).Valid());
+    EXPECT_FALSE(array.getNODE(0).Valid());
     const std::string name = "array " + std::to_string(array.id());
     EXPECT_EQ(world.unexpected, (std::vector<std::string>{name + ".getINT(2): outside its 2 elements",
                                                          name + ".getNODE(-1): outside its 2 elements",
-                                                         name + ".getGROUP(1): read as GROUP, holds INT"}));
-    EXPECT_EQ(world.journal.count("unexpected: " + name), 3u);
+                                                         name + ".getGROUP(1): read as GROUP, holds INT",
+                                                         name + ".getNODE(0): read as NODE, holds INT"}));
+    EXPECT_EQ(world.journal.count("unexpected: " + name), 4u);
 }
 
 TEST_F(ParamListTest, TemporaryListsAndHandlesWithoutAWorldAreHarmless)

@@ -149,6 +149,11 @@ TEST_F(SmartObjectTest, GroupsAttachReleaseAndAreFoundByName)
     EXPECT_FALSE(GameInterface::FreeSO_pVAR(guards));
     EXPECT_FALSE(handle.getOBJ_GROUP().Valid());
     EXPECT_FALSE(GameInterface::GET_SO("UNKNOWN_KIND").Valid());
+    // An instance name wins over a group of the same name, even for the first smart object made.
+    pSMARTOBJECT other(world.createSmartObject("TEST_KIND"));
+    world.addGroup(handle.getName(), {world.addUnit({})});
+    EXPECT_TRUE(other.setOBJ(handle.getName()));
+    EXPECT_EQ(GameInterface::FindSObyName(handle.getName()).id(), so);
 }
 
 TEST_F(SmartObjectTest, AnUpdatePassReachesSmartObjectsMadeDuringIt)

@@ -295,8 +295,8 @@ TEST(SpatialSearchTest, SearchesInACallSeeUnitsMadeAndErasedEarlierInIt)
 }
 
 // Searches for enemies pass over the cells that hold a unit's own nation alone; a unit that changes sides
-// during a call is an enemy to the next search in it.
-TEST(SpatialSearchTest, AUnitThatChangesSidesInACallIsFoundByTheNextSearchForEnemies)
+// during a call, or is made in such a cell, is an enemy to the next search in it.
+TEST(SpatialSearchTest, AUnitMadeOrChangingSidesInACallIsFoundByTheNextSearchForEnemies)
 {
     sim::World world;
     const int32_t hunter = world.addUnit({1, 0, 0, 0});
@@ -304,6 +304,7 @@ TEST(SpatialSearchTest, AUnitThatChangesSidesInACallIsFoundByTheNextSearchForEne
     const int32_t turncoat = world.addUnit({1, 0, 300, 0});
     world.addUnit({1, 0, 320, 0});
     std::vector<int32_t> targets;
+    int32_t made = -1;
     g_inCall = [&] {
         hunters.AttackUseIDS(15, false, 0);
         const sim::Unit& unit = *world.unit(hunter);
@@ -311,10 +312,13 @@ TEST(SpatialSearchTest, AUnitThatChangesSidesInACallIsFoundByTheNextSearchForEne
         pUnit(turncoat).SetNation(1);
         hunters.AttackUseIDS(15, false, 0);
         targets.push_back(unit.orders.empty() ? -1 : unit.orders.front().target);
+        made = world.createUnits(1, 100, 0, 0, 1, 1).front();  // beside the hunter, in its own cell
+        hunters.AttackUseIDS(15, false, 0);
+        targets.push_back(unit.orders.empty() ? -1 : unit.orders.front().target);
     };
     world.bindKind("IN_CALL", runInCall);
     world.send(world.createSmartObject("IN_CALL"), "MSG_RUN");
-    EXPECT_EQ(targets, (std::vector<int32_t>{-1, turncoat}));
+    EXPECT_EQ(targets, (std::vector<int32_t>{-1, turncoat, made}));
 }
 
 TEST_F(StrikeBackTest, AKillDuringAnUpdateLeavesEveryGroupThatHeldTheVictim)
