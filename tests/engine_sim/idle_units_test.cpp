@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -69,6 +70,22 @@ TEST(IdleUnitTest, IdleUnitsTakeTurnsToLookAround)
                 firstLook[scout] = update;
     }
     EXPECT_EQ(firstLook, (std::vector<int32_t>{5, 4, 3, 2, 1}));
+}
+
+// Any two nations are enemies unless a mask says otherwise, whatever their numbers: nations from
+// kNations on have no bit in any mask, and the spatial index tells only the first 63 apart.
+TEST(IdleUnitTest, UnitsOfAnyNationNumbersFindTheirEnemies)
+{
+    for (const auto& [mine, theirs] : std::vector<std::pair<int32_t, int32_t>>{
+             {0, 1}, {0, 70}, {70, 0}, {6, 70}, {70, 6}, {70, 80}, {62, 63}, {63, 62}, {7, 8}, {255, 254}}) {
+        SCOPED_TRACE(std::to_string(mine) + " against " + std::to_string(theirs));
+        sim::World world;
+        const int32_t scout = world.addUnit({1, mine, 0, 0});
+        const int32_t enemy = world.addUnit({1, theirs, 0, 400});
+        world.group(world.addGroup("Held", {enemy}))->searchEnemy = false;
+        tick(world, sim::kLookInterval);
+        EXPECT_EQ(targetOf(world, scout), enemy);
+    }
 }
 
 struct Placed {
