@@ -83,6 +83,7 @@ TEST(UnitKindTest, EveryWayOfMakingAUnitGivesItTheTypesFigures)
             << gid;
     }
     EXPECT_EQ(world.unit(world.addUnit({kDescribed, 0, 0, 0, 500}))->hp, 500);
+    EXPECT_EQ(world.unit(world.addUnit({kDescribed, 0, 0, 0, 0}))->hp, 0) << "even none";
     EXPECT_EQ(world.unit(world.addUnit({kPlain, 0, 0, 0}))->hp, sim::kHitPoints);
 }
 
