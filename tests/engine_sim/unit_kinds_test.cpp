@@ -139,14 +139,15 @@ TEST(HostilityTest, AnAttackOrderNeedsAnEnemy)
     }
 }
 
-// The group queries count enemies in the open: a unit inside a building is none, whichever unit the
-// building is (here the first one made).
-TEST(HostilityTest, GroupQueriesPassOverEnemiesInsideBuildings)
+// The group queries count living enemies in the open: a unit inside a building is none, whichever unit
+// the building is (here the first one made), and a dead one is none.
+TEST(HostilityTest, GroupQueriesCountLivingEnemiesInTheOpen)
 {
     sim::World world;
     const int32_t tower = world.addUnit({kPlain, 1, 0, 0});
     world.unit(tower)->attackable = false;
     world.putInside(world.addUnit({kPlain, 1, 10, 0}), tower);
+    world.killUnit(world.addUnit({kPlain, 1, 20, 0}));
     pGroup squad(world.addGroup("Squad", {world.addUnit({kPlain, 0, 50, 0})}));
     EXPECT_EQ(squad.getEnemyAround_UN(200), 1) << "the tower alone";
     EXPECT_FALSE(squad.getAttackPossibility(0, 0, 200)) << "the tower cannot be attacked, its guard is inside";
