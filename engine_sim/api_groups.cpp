@@ -77,24 +77,34 @@ int32_t pGroup::getYc() const
     return meanOfMembers(m_id, count, yOf);
 }
 
+namespace {
+// The member at an index the caller chose; refused outside the group.
+Unit* chosenMember(int32_t group, int32_t index, const char* operation)
+{
+    return unitOf(memberChosen(world() ? world()->group(group) : nullptr, index, operation));
+}
+}  // namespace
+
 int32_t pGroup::getXi(int32_t index) const
 {
-    const Unit* member = memberAt(m_id, index);
+    const Unit* member = chosenMember(m_id, index, "getXi");
     return member ? member->x : 0;
 }
 
 int32_t pGroup::getYi(int32_t index) const
 {
-    const Unit* member = memberAt(m_id, index);
+    const Unit* member = chosenMember(m_id, index, "getYi");
     return member ? member->y : 0;
 }
 
 int32_t pGroup::getDIRi(int32_t index) const
 {
-    const Unit* member = memberAt(m_id, index);
+    const Unit* member = chosenMember(m_id, index, "getDIRi");
     return member ? member->dir : 0;
 }
 
+// "No unit" (-1) is an answer a caller can tell apart: the first unit of a group that may be empty is
+// asked for this way.
 int32_t pGroup::getGIDi(int32_t index) const
 {
     const UnitSet* set = world() ? world()->group(m_id) : nullptr;
@@ -104,7 +114,7 @@ int32_t pGroup::getGIDi(int32_t index) const
 int32_t pGroup::getORDERi(int32_t index) const
 {
     record(on(*this, "getORDERi"), index);
-    const Unit* member = memberAt(m_id, index);
+    const Unit* member = chosenMember(m_id, index, "getORDERi");
     return member ? currentOrder(*member) : kOrderNone;
 }
 
@@ -380,7 +390,7 @@ bool attackableEnemyIn(const Unit& side, int32_t x, int32_t y, int32_t r)
 // A move order for the unit at an index of a group: mode 2 queues it, any other mode replaces.
 void orderMove(int32_t group, int32_t index, const iNode& node, bool queue, int32_t dir)
 {
-    Unit* unit = memberAt(group, index);
+    Unit* unit = chosenMember(group, index, "SendID");
     if (!unit || !node.Valid())
         return;
     if (!queue)

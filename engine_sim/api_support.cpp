@@ -17,6 +17,19 @@ std::string describe(const pGroup& group)
 }
 
 std::string describe(const Numbered& object) { return numbered(object.kind, object.id); }
+int32_t memberChosen(const UnitSet* set, int32_t index, const char* operation)
+{
+    if (!set)
+        return -1;
+    if (index < 0 || static_cast<std::size_t>(index) >= set->units.size()) {
+        const std::string owner = set->group ? set->name : numbered("list", set->id);
+        world()->refuse(owner + "." + operation + "(" + std::to_string(index) + "): outside its " +
+                        std::to_string(set->units.size()) + " units");
+        return -1;
+    }
+    return set->units[static_cast<std::size_t>(index)];
+}
+
 std::string describe(const pUnitsList& list) { return numbered("list", list.id()); }
 std::string describe(const pUnit& unit) { return numbered("unit", unit.id()); }
 std::string describe(const iNode& node) { return numbered("node", node.id()); }

@@ -151,6 +151,10 @@ inline Unit* memberAt(int32_t group, int32_t index)
     return unitOf(set->units[static_cast<std::size_t>(index)]);
 }
 
+// The id of the unit at an index a caller chose in a set (a group or a unit list), or -1. An index
+// outside the set's members is refused, with the operation named, as the engine promises nothing for it.
+int32_t memberChosen(const UnitSet* set, int32_t index, const char* operation);
+
 // --- Journal entries.
 
 std::string describe(const pGroup& group);

@@ -109,10 +109,8 @@ bool IUnitsIterator::Next(pUnit& unit)
 
 pUnit IUnitsIterator::operator[](int32_t index) const
 {
-    const UnitSet* set = setOf(m_id);
-    if (!set || index < 0 || static_cast<std::size_t>(index) >= set->units.size())
-        return pUnit();
-    return pUnit(set->units[static_cast<std::size_t>(index)]);
+    const int32_t gid = memberChosen(setOf(m_id), index, "operator[]");
+    return gid >= 0 ? pUnit(gid) : pUnit();
 }
 
 IUnitsIterator& IUnitsIterator::operator+=(const pUnit& unit)

@@ -317,8 +317,9 @@ public:
     // Every delivery a state machine answered with anything but 1: "kind state message -> answer".
     std::vector<std::string> unhandled;
     // Every call the engine refused because the engine API does not promise it (a count below -1, a
-    // variable added twice to one list, a read past the end of an array or a power total, a read
-    // through a smart object that is not there), as journal text; the call changed nothing.
+    // variable added twice to one list, a read past the end of an array or a power total, a unit index
+    // outside a set's members, a read through a smart object that is not there), as journal text; the
+    // call changed nothing.
     std::vector<std::string> unexpected;
     void refuse(std::string call);
 

@@ -1,6 +1,7 @@
 // Engine services as a plug-in sees them, at the edges its own tests do not reach: empty and missing
 // objects, counts that start from a non-empty group, and units that already have orders.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -58,6 +59,38 @@ TEST(MoveMembersTest, CountsAndTheReadyTest)
     world.giveOrder(world.unitSet(busy.id())->units[0], {sim::kOrderMove, 500, 500, -1});
     busy.RemNReadyUnitsToGroup(to, -1);
     EXPECT_EQ(world.unitSet(busy.id())->units.size(), 1u) << "a unit with orders is not ready";
+}
+
+// A unit index a caller chooses (a position, a facing, an order, a move order for one unit, an element of
+// a unit list) must name a member: the last one is read, one past it is refused and answers nothing.
+// "No unit" (-1) is getGIDi's own answer, which a caller can test: asked past the end, it is no misuse.
+TEST(UnitIndexTest, AnIndexPastTheMembersIsRefused)
+{
+    sim::World world;
+    const int32_t first = world.addUnit({1, 0, 10, 20});
+    const int32_t last = world.addUnit({1, 0, 30, 40});
+    world.giveOrder(last, {sim::kOrderMarkTime, 0, 0, -1, -1, 5});
+    pGroup pair(world.addGroup("Pair", {first, last}));
+    pUnitsList list;
+    list += pUnit(first);
+    list += pUnit(last);
+    iNode spot(world.addNode(500, 500, 10));
+    EXPECT_EQ(std::vector<int32_t>({pair.getXi(1), pair.getYi(1), pair.getORDERi(1), pair.getGIDi(1), list[1].id()}),
+              std::vector<int32_t>({30, 40, sim::kOrderMarkTime, last, last}));
+    EXPECT_EQ(world.unexpected, std::vector<std::string>{});
+
+    EXPECT_EQ(std::vector<int32_t>({pair.getXi(2), pair.getYi(-1), pair.getDIRi(2), pair.getORDERi(2)}),
+              std::vector<int32_t>({0, 0, 0, sim::kOrderNone}));
+    EXPECT_FALSE(list[2].Valid());
+    pair.SendID(2, spot, 0, 0, false);
+    EXPECT_EQ(pair.getGIDi(2), -1);
+    const std::string list2 = "list " + std::to_string(list.id());
+    EXPECT_EQ(world.unexpected, (std::vector<std::string>{
+                                    "Pair.getXi(2): outside its 2 units", "Pair.getYi(-1): outside its 2 units",
+                                    "Pair.getDIRi(2): outside its 2 units", "Pair.getORDERi(2): outside its 2 units",
+                                    list2 + ".operator[](2): outside its 2 units", "Pair.SendID(2): outside its 2 units"}));
+    EXPECT_TRUE(world.unit(first)->orders.empty()) << "no unit took the move order";
+    EXPECT_EQ(world.unit(last)->orders.size(), 1u);
 }
 
 TEST(MessageSenderTest, TheSendersNationIsThatOfItsGroupsFirstUnitOrNoneWithoutOne)
