@@ -16,11 +16,16 @@
 
 namespace {
 
-// Units stand on a square map at a fixed density; two nations hold alternating bands, so fights
-// flare only along the bands' edges and the world stays about the same size over the measured updates.
+// Units stand on a square map at a fixed density; two nations hold alternating bands with an empty strip
+// between them wider than a patrol's leg and the sight of an idle unit at its end together. Idle units
+// look for enemies and find none, so the world stays the same over the measured updates, however many.
 constexpr int32_t kSpacing = 120;
 constexpr int32_t kBandWidth = 2400;
+constexpr int32_t kStrip = 1500;
+constexpr int32_t kPatrolLeg = 600;
+constexpr int32_t kNodeRadius = 100;
 constexpr int32_t kGroupSize = 5;
+static_assert(kStrip > kPatrolLeg + kNodeRadius + sim::kSight, "a patrol's end would be in sight of the next band");
 
 sim::Plugin& plugin()
 {
@@ -40,9 +45,9 @@ struct Mission {
             ++side;
         std::vector<int32_t> gids;
         for (int32_t i = 0; i < units; ++i) {
-            const int32_t x = (i % side) * kSpacing;
-            const int32_t y = (i / side) * kSpacing;
-            gids.push_back(world.addUnit({1, (x / kBandWidth) % 2, x, y}));
+            const int32_t column = (i % side) * kSpacing;
+            const int32_t band = column / kBandWidth;
+            gids.push_back(world.addUnit({1, band % 2, column + band * kStrip, (i / side) * kSpacing}));
         }
         // Behaviours take groups spread evenly over the units; the rest stand idle.
         const int32_t stride = std::max(1, units / behaviours);
@@ -61,8 +66,8 @@ struct Mission {
             return;
         }
         pARRAY route = world.newArray();
-        world.pushNode(route, world.addNode(leader.x, leader.y, 100));
-        world.pushNode(route, world.addNode(leader.x + 600, leader.y, 100));
+        world.pushNode(route, world.addNode(leader.x, leader.y, kNodeRadius));
+        world.pushNode(route, world.addNode(leader.x + kPatrolLeg, leader.y, kNodeRadius));
         world.variable(world.addVariable(args.id(), "arrNode", sim::VarType::Array))->number = route.id();
         args.addINT("iAddR") = 100;
         world.call("ACF_PatrolZone00", &args);

@@ -100,7 +100,6 @@ inline OrderCode currentOrder(const Unit& unit)
     return unit.orders.empty() ? kOrderNone : unit.orders.front().code;
 }
 
-// The member at an index of a group, or nullptr.
 // True when the living unit is at war with a side of that nation and nation mask (see sim::atWar).
 inline bool hostileTo(const Unit& unit, int32_t nation, int32_t nationMask)
 {

@@ -10,6 +10,13 @@ constexpr int kSmallestCellShift = 8;
 // Cells a grid may have for each unit filed: a world spread thin gets larger cells, not more of them.
 constexpr int64_t kCellsPerUnit = 2;
 constexpr int64_t kFewestCells = 64;
+// Nations 0 to 62 have a bit each; the rest share the last, which no search passes over.
+constexpr uint64_t kOtherNations = uint64_t{1} << 63;
+
+uint64_t nationBit(int32_t nation)
+{
+    return nation >= 0 && nation < 63 ? uint64_t{1} << nation : kOtherNations;
+}
 
 std::vector<Filed>::iterator findFiled(std::vector<Filed>& units, int32_t gid)
 {
@@ -47,6 +54,12 @@ void SpatialIndex::fileAll(const std::vector<Filed>& units)
         cellAt(unit.x, unit.y).push_back(unit);
         noteNation(unit.x, unit.y, unit.nation);
     }
+}
+
+uint64_t SpatialIndex::ownNation(int32_t nation)
+{
+    const uint64_t bit = nationBit(nation);
+    return bit == kOtherNations ? 0 : bit;
 }
 
 void SpatialIndex::noteNation(int32_t x, int32_t y, int32_t nation)

@@ -38,26 +38,22 @@ public:
     template <class Visit>
     void visitNear(int32_t x, int32_t y, int32_t r, Visit&& visit) const
     {
-        visitCells(x, y, r, [](std::size_t) { return true; }, visit);
+        visitCells(x, y, r, 0, visit);
     }
     // The same, passing over cells that have held units of the nation alone since the last filing: a
     // search for the nation's enemies. Every unit of another nation in the square is visited.
     template <class Visit>
     void visitNearOthers(int32_t x, int32_t y, int32_t r, int32_t nation, Visit&& visit) const
     {
-        const uint64_t own = nationBit(nation) == kOtherNations ? 0 : nationBit(nation);
-        visitCells(x, y, r, [&](std::size_t cell) { return (m_cellNations[cell] & ~own) != 0; }, visit);
+        visitCells(x, y, r, ownNation(nation), visit);
     }
 
 private:
-    // Nations 0 to 62 have a bit each; the rest share the last, which no search passes over.
-    static constexpr uint64_t kOtherNations = uint64_t{1} << 63;
-    static uint64_t nationBit(int32_t nation)
-    {
-        return nation >= 0 && nation < 63 ? uint64_t{1} << nation : kOtherNations;
-    }
-    template <class TakeCell, class Visit>
-    void visitCells(int32_t x, int32_t y, int32_t r, TakeCell takeCell, Visit& visit) const;
+    // The bit of a search's own nation, which lets it pass over a cell; none for the nations that share one.
+    static uint64_t ownNation(int32_t nation);
+    // Visits the units in the square of the cells holding a nation besides `own` (any unit at all for 0).
+    template <class Visit>
+    void visitCells(int32_t x, int32_t y, int32_t r, uint64_t own, Visit& visit) const;
     void noteNation(int32_t x, int32_t y, int32_t nation);
     // A cell index along one axis, from 0; negative or past the last cell when outside the grid.
     int64_t column(int64_t x) const { return (x - m_originX) >> m_shift; }
@@ -72,12 +68,12 @@ private:
     int64_t m_columns = 0;
     int64_t m_rows = 0;
     std::vector<std::vector<Filed>> m_cells;  // by row, then column
-    std::vector<uint64_t> m_cellNations;      // of each cell, the nations filed or moved there
+    std::vector<uint64_t> m_cellNations;      // of each cell, the nations filed or moved there; 0: no unit
     std::vector<Filed> m_outside;             // filed beyond the grid since it was laid out
 };
 
-template <class TakeCell, class Visit>
-void SpatialIndex::visitCells(int32_t x, int32_t y, int32_t r, TakeCell takeCell, Visit& visit) const
+template <class Visit>
+void SpatialIndex::visitCells(int32_t x, int32_t y, int32_t r, uint64_t own, Visit& visit) const
 {
     if (r < 0)
         return;
@@ -95,7 +91,7 @@ void SpatialIndex::visitCells(int32_t x, int32_t y, int32_t r, TakeCell takeCell
     for (int64_t cellY = std::max<int64_t>(row(bottom), 0); cellY <= lastRow; ++cellY)
         for (int64_t cellX = std::max<int64_t>(column(left), 0); cellX <= lastColumn; ++cellX) {
             const auto cell = static_cast<std::size_t>(cellY * m_columns + cellX);
-            if (takeCell(cell))
+            if ((m_cellNations[cell] & ~own) != 0)
                 take(m_cells[cell]);
         }
     take(m_outside);

@@ -31,6 +31,12 @@ bool mayStrike(const Unit& unit, const Unit* target)
 
 }  // namespace
 
+bool atWar(int32_t nationA, int32_t maskA, int32_t nationB, int32_t maskB)
+{
+    const auto bit = [](int32_t nation) { return nation >= 0 && nation < kNations ? 1 << nation : 0; };
+    return nationA != nationB && (maskA & bit(nationB)) == 0 && (maskB & bit(nationA)) == 0;
+}
+
 // One update's walk towards a point; true on arrival.
 bool World::walkTowards(int32_t gid, Unit& unit, int32_t x, int32_t y)
 {

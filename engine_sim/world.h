@@ -54,11 +54,7 @@ struct UnitKind {
 // rule; 255: everyone). Two sides are at war, and may strike each other, when they are of different
 // nations and neither's mask holds the other's nation: a unit of mask 255 strikes no one and no one
 // strikes it.
-constexpr bool atWar(int32_t nationA, int32_t maskA, int32_t nationB, int32_t maskB)
-{
-    const auto bit = [](int32_t nation) { return nation >= 0 && nation < kNations ? 1 << nation : 0; };
-    return nationA != nationB && (maskA & bit(nationB)) == 0 && (maskB & bit(nationA)) == 0;
-}
+bool atWar(int32_t nationA, int32_t maskA, int32_t nationB, int32_t maskB);
 
 // A unit's hit points at its making: those of its type.
 constexpr int32_t kTypeHitPoints = -1;
