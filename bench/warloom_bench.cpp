@@ -49,10 +49,14 @@ struct Mission {
             const int32_t band = column / kBandWidth;
             gids.push_back(world.addUnit({1, band % 2, column + band * kStrip, (i / side) * kSpacing}));
         }
-        // Behaviours take groups spread evenly over the units; the rest stand idle.
+        // Behaviours take groups spread evenly over the units, each within one row so that no group is
+        // ordered across the map; the rest stand idle.
         const int32_t stride = std::max(1, units / behaviours);
-        for (int32_t b = 0; b < behaviours; ++b)
-            bind(b, std::vector<int32_t>(gids.begin() + b * stride, gids.begin() + b * stride + std::min(kGroupSize, stride)));
+        const int32_t size = std::min(kGroupSize, stride);
+        for (int32_t b = 0; b < behaviours; ++b) {
+            const int32_t first = b * stride - std::max(0, (b * stride) % side + size - side);
+            bind(b, std::vector<int32_t>(gids.begin() + first, gids.begin() + first + size));
+        }
     }
 
     void bind(int32_t index, const std::vector<int32_t>& members)
