@@ -44,20 +44,23 @@ struct Mission {
         while (side * side < units)
             ++side;
         std::vector<int32_t> gids;
-        for (int32_t i = 0; i < units; ++i) {
-            const int32_t column = (i % side) * kSpacing;
-            const int32_t band = column / kBandWidth;
-            gids.push_back(world.addUnit({1, band % 2, column + band * kStrip, (i / side) * kSpacing}));
-        }
-        // Behaviours take groups spread evenly over the units, each within one row so that no group is
-        // ordered across the map; the rest stand idle.
+        for (int32_t i = 0; i < units; ++i)
+            gids.push_back(world.addUnit({1, band(i) % 2, column(i) + band(i) * kStrip, (i / side) * kSpacing}));
+        // Behaviours take groups spread evenly over the units, each within one row of one band so that no
+        // group mixes nations or is ordered across the map; the rest stand idle.
         const int32_t stride = std::max(1, units / behaviours);
         const int32_t size = std::min(kGroupSize, stride);
         for (int32_t b = 0; b < behaviours; ++b) {
-            const int32_t first = b * stride - std::max(0, (b * stride) % side + size - side);
+            int32_t first = b * stride;
+            while (first + size > units || !together(first, first + size - 1))
+                --first;
             bind(b, std::vector<int32_t>(gids.begin() + first, gids.begin() + first + size));
         }
     }
+
+    int32_t column(int32_t i) const { return (i % side) * kSpacing; }
+    int32_t band(int32_t i) const { return column(i) / kBandWidth; }
+    bool together(int32_t i, int32_t j) const { return i / side == j / side && band(i) == band(j); }
 
     void bind(int32_t index, const std::vector<int32_t>& members)
     {
