@@ -56,8 +56,8 @@ const char* pSMARTOBJECT::getSTATE() const
 void pSMARTOBJECT::setSTATE(const char* state)
 {
     record(on(*this, "setSTATE"), state);
-    if (sim::SmartObject* found = smartObjectOf(m_id))
-        found->state = state ? state : "";
+    if (smartObjectOf(m_id))
+        world()->setState(m_id, state);
 }
 
 void pSMARTOBJECT::next_STATE(const char* state)

@@ -53,7 +53,9 @@ int32_t World::call(const std::string& name, pParamList* list)
     const Entry entry(*this);
     const PluginTimer timer(*this);
     enterCall();
+    m_handling.push_back(name);
     const int32_t result = found->second(list);
+    m_handling.pop_back();
     // A change of state a script call requested takes effect when the call returns, before what the call
     // left behind is reclaimed: the smart objects it leaves may still receive their "MSG_EXIT".
     if (m_callDepth == 1 && m_deliveryDepth == 0)
@@ -88,7 +90,9 @@ int32_t World::send(int32_t smartObject, const std::string& message, int32_t par
     _str state(receiver->state.c_str());
     const std::string call = receiver->kind + " " + receiver->state + " " + message;
     pMSG delivered(createMessage(message, params, sender));
+    m_handling.push_back(message);
     const int32_t result = machine->second(handle, state, delivered);
+    m_handling.pop_back();
     if (result != 1)
         unhandled.push_back(call + " -> " + std::to_string(result));
     if (--m_deliveryDepth == 0)
@@ -106,6 +110,7 @@ void World::requestState(int32_t smartObject, const char* state)
 {
     if (SmartObject* target = this->smartObject(smartObject)) {
         target->requested = state ? state : "";
+        target->requestedIn = m_handling.empty() ? std::string() : m_handling.back();
         target->changeRequested = true;
     }
 }
@@ -137,12 +142,24 @@ void World::applyStateChanges()
         SmartObject* changing = smartObject(pending);
         if (!changing)
             continue;
-        changing->state = changing->requested;
+        changeState(pending, *changing, changing->requested, changing->requestedIn);
         changing->changeConfirmed = false;
         changing->changeRequested = false;
         send(pending, "MSG_ENTER");
     }
     m_applyingChanges = false;
+}
+
+void World::setState(int32_t smartObject, const char* state)
+{
+    if (SmartObject* target = this->smartObject(smartObject))
+        changeState(smartObject, *target, state ? state : "", m_handling.empty() ? std::string() : m_handling.back());
+}
+
+void World::changeState(int32_t id, SmartObject& changing, const std::string& to, const std::string& cause)
+{
+    stateChanges.push_back({m_clock, id, changing.kind, changing.group, changing.state, to, cause});
+    changing.state = to;
 }
 
 // The first smart object, by id, with a confirmed change; entries whose change was withdrawn or whose

@@ -249,11 +249,24 @@ struct SmartObject {
     std::string name;
     std::string state;
     std::string requested;
+    std::string requestedIn;  // what was being handled when the change was requested
     bool changeRequested = false;
     bool changeConfirmed = false;
     int32_t group = -1;
     int64_t attachedAt = 0;
     int32_t params = -1;
+};
+
+// A smart object changing state, as it happened, and what the plug-in was handling then: a message
+// delivered to some smart object, or a script function called.
+struct StateChange {
+    int32_t time = 0;
+    int32_t smartObject = -1;
+    std::string kind;
+    int32_t group = -1;
+    std::string from;
+    std::string to;
+    std::string cause;
 };
 
 struct Area {
@@ -464,6 +477,10 @@ public:
     void sendLater(int32_t smartObject, const std::string& message, int32_t delay, int32_t sender);
     void requestState(int32_t smartObject, const char* state);
     void confirmState(int32_t smartObject, bool confirm);
+    // Puts the smart object in the state at once, as `setSTATE` does.
+    void setState(int32_t smartObject, const char* state);
+    // Every change of a smart object's state, in order.
+    std::vector<StateChange> stateChanges;
     // Releases a group from every smart object it is attached to; true when there was one. Those still
     // without a group when the outermost call returns are reclaimed (when released outside any call, at
     // the end of the next call or at the next update).
@@ -525,6 +542,7 @@ private:
     void reclaimReleased();
     void applyStateChanges();
     int32_t nextPendingChange();
+    void changeState(int32_t id, SmartObject& changing, const std::string& to, const std::string& cause);
     void stepUnits();
     void stepProduction();
     void produceOne(int32_t group, UnitSet& producer);
@@ -580,6 +598,7 @@ private:
     int64_t m_sequence = 0;
     int32_t m_clock = 0;
     int32_t m_deliveryDepth = 0;
+    std::vector<std::string> m_handling;  // the messages and script functions being handled, innermost last
     bool m_applyingChanges = false;
     int32_t m_callDepth = 0;
     int64_t m_pluginNanoseconds = 0;

@@ -66,6 +66,35 @@ TEST_F(SmartObjectTest, StateChangeTakesEffectWhenTheOutermostDeliveryReturns)
     EXPECT_STREQ(pSMARTOBJECT(so).getSTATE(), "ST_B");
 }
 
+// Each change is noted as it is made, with what the plug-in was handling when it asked for it: a change
+// asked for in one message and made after it is that message's.
+TEST_F(SmartObjectTest, EveryChangeIsNotedWithWhatAskedForIt)
+{
+    world.bindScriptFunction("SetUp", [](pParamList*) {
+        pSMARTOBJECT(0).setSTATE("ST_SET");
+        return 1;
+    });
+    machine.react = [](pSMARTOBJECT& self, const std::string& state, const std::string& message) {
+        if (message == "MSG_GO") {
+            self.next_STATE("ST_B");
+            self.FSC(true);
+        } else if (state == "ST_B" && message == "MSG_ENTER") {
+            self.next_STATE("ST_C");
+            self.FSC(true);
+        }
+        return 1;
+    };
+    pParamList none = world.newList();
+    world.call("SetUp", &none);
+    world.send(so, "MSG_GO");
+    std::vector<std::string> noted;
+    for (const sim::StateChange& change : world.stateChanges)
+        noted.push_back(std::to_string(change.smartObject) + " " + change.kind + " " + change.from + ">" + change.to +
+                        " in " + change.cause);
+    EXPECT_EQ(noted, (std::vector<std::string>{"0 TEST_KIND ST_A>ST_SET in SetUp", "0 TEST_KIND ST_SET>ST_B in MSG_GO",
+                                               "0 TEST_KIND ST_B>ST_C in MSG_ENTER"}));
+}
+
 TEST_F(SmartObjectTest, LastRequestWinsAndAWithdrawnRequestChangesNothing)
 {
     machine.react = [](pSMARTOBJECT& self, const std::string&, const std::string& message) {

@@ -102,7 +102,7 @@ class ExamplesTest(unittest.TestCase):
 
     def test_guard_and_patrol(self):
         run = self.example("guard_and_patrol")
-        self.assertEqual(run.states("FSM_GUARD"), ["ST_IDLE", "ST_ATTACK", "ST_BACK", "ST_IDLE"])
+        self.assertEqual(run.states("FSM_GUARD"), ["ST_GLOBAL", "ST_IDLE", "ST_ATTACK", "ST_BACK", "ST_IDLE"])
         self.assertEqual(run.deaths(1), 3, "every raider falls")
         self.assertEqual(run.deaths(0), 0, "the guards hold")
         back = run.of("state", kind="FSM_GUARD", to="ST_IDLE")[0]
@@ -116,7 +116,7 @@ class ExamplesTest(unittest.TestCase):
         self.assertEqual(run.end()["t"], run.of("death", nation=1)[-1]["t"], "and not an update later")
         self.assertEqual(run.deaths(1), 3)
         self.assertEqual(run.deaths(0), 0, "the ambush beats the intruders without a loss")
-        self.assertEqual(run.states("FSM_AmbushMultyZone")[:2], ["ST_IDLE", "ST_ATTACK"])
+        self.assertEqual(run.states("FSM_AmbushMultyZone")[:3], ["ST_GLOBAL", "ST_IDLE", "ST_ATTACK"])
         self.assertTrue(run.of("machine", kind="FSM_Ambush"), "the ambush on the entered zone is set")
 
     def test_production_village(self):
@@ -141,14 +141,18 @@ class ExamplesTest(unittest.TestCase):
             holders = [e["holder"] for e in run.of("area", area=area)]
             self.assertEqual(holders[0], 1, area)
             self.assertIn(0, holders, f"{area} changes hands")
-        self.assertEqual(run.states("FSM_SABOTEUR")[:3], ["ST_GLOBAL", "ST_MOVE", "ST_TERMINATE"])
+        self.assertEqual(run.states("FSM_SABOTEUR")[:5],
+                         ["ST_GLOBAL", "ST_NEWSTEP", "ST_MOVE", "ST_NEWSTEP", "ST_TERMINATE"])
+        self.assertEqual(run.of("state", kind="FSM_SABOTEUR", to="ST_MOVE")[0]["cause"], "MSG_ENTER",
+                         "a step is chosen as the state of choosing is entered")
         self.assertEqual(run.end()["reason"], "condition")
 
     def test_village_saboteur_conversation(self):
         run = self.example("village_saboteur_conversation")
         bought = run.of("world", action="message")[0]
         self.assertEqual((bought["t"], bought["answer"]), (500, 1))
-        self.assertEqual(run.states("FSM_PRODUCE_01")[:3], ["ST_IDLE", "ST_PRODUCE", "ST_END_PR"])
+        self.assertEqual(run.states("FSM_PRODUCE_01")[:5],
+                         ["ST_GLOBAL", "ST_IDLE", "ST_BEGIN_PR", "ST_PRODUCE", "ST_END_PR"])
         self.assertEqual([e["type"] for e in run.of("unit", nation=3)][:3], [12, 12, 12])
         self.assertEqual(run.of("attack_force")[0]["nation"], 1, "the buyer gets the village's units")
         self.assertEqual(run.states("FSM_CloudDialog")[-1], "ST_END", "the conversation runs to its end")
@@ -247,6 +251,22 @@ BAD = [
     ("a byte UTF-8 never uses", b"# \xff\n", 1, 3, "malformed UTF-8: a byte that UTF-8 never uses"),
     ("a control character", b"# a\r\n# bell\x07\n", 2, 7, "control character U+0007 is not allowed"),
     ("a carriage return alone", b"# a\rb\n", 1, 4, "a carriage return without a line feed"),
+    # Expectations are checked when the scenario is read.
+    ("an expectation of an unknown group", '[[expect]]\ngroup = "Ghosts"\nliving = 1\n', 2, 9, "unknown group 'Ghosts'"),
+    ("a misspelt state", '[[expect]]\ngroup = "Guards"\nstate = "ST_IDEL"\n', 3, 9, "no machine has the state 'ST_IDEL'"),
+    ("a state another kind has", '[[expect]]\nkind = "FSM_PATROL"\npassed = "ST_BACK"\n', 3, 10,
+     "no machine of kind FSM_PATROL has the state 'ST_BACK'"),
+    ("an unknown kind of event", '[[expect]]\nevents = "explosion"\n', 2, 10, "no run records events of the kind"),
+    ("a field no such event has", '[[expect]]\nevents = "death"\nwhere = { colour = 1 }\n', 3, 11,
+     "'death' events have no field 'colour'"),
+    ("an expectation of nothing", '[[expect]]\nby = 100\n', 1, 1, "looks at one of state, passed"),
+    ("an expectation of two things", '[[expect]]\ngroup = "Guards"\nliving = 1\nnation = 0\n', 4, 10, "not several"),
+    ("two times", '[[expect]]\nat = 100\nnever = true\nevents = "death"\n', 3, 9, "not several of them"),
+    ("an empty range", '[[expect]]\ngroup = "Guards"\nliving = { at_least = 3, at_most = 1 }\n', 3, 10,
+     "an empty range"),
+    ("an expectation after the end", '[[expect]]\nby = 5000\nevents = "death"\n', 2, 6, "after the end"),
+    ("a script variable's value of another kind", '[variables]\nflag = true\n[[expect]]\nvariable = "flag"\nvalue = 1\n',
+     5, 9, "as variable 'flag' holds"),
     # Text that once reached undefined behaviour inside the parser, refused as a syntax error.
     ("a table header opening on '}'", "[}\n", 1, 2, "syntax error"),
     ("an accented letter where a key is expected", "\u00e9t\u00e9 = 1\n", 1, 1, "syntax error"),
@@ -283,6 +303,100 @@ class BadScenarioTest(unittest.TestCase):
     def test_every_mistake_of_a_file_is_reported(self):
         _, errors = self.refuse(BASE + BAD[1][1] + BAD[9][1] + BAD[13][1])
         self.assertEqual(len([l for l in errors.splitlines() if ": " in l and ".toml:" in l]), 3, errors)
+
+
+class ExpectationTest(unittest.TestCase):
+    """A scenario checks what it expects: exit 0 when all holds, 3 with each failure where it is written."""
+
+    # A guard post of three that loses one at 300, and a raider group far off that is never touched.
+    SCENARIO = BASE + CALL + 'params = { Object = "Guards" }\n' + """[[groups]]
+name = "Raiders"
+nation = 1
+unit = "soldier"
+count = 2
+at = [1900, 900]
+searches = false
+[[events]]
+at = 300
+kill = "Guards"
+count = 1
+by = 1
+[variables]
+counter = 5
+"""
+    # (expectation, the failure's message; None when it holds)
+    CASES = [
+        ('group = "Guards"\nliving = 2\n', None),
+        ('at = 200\ngroup = "Guards"\nliving = 2\n', "expected Guards with 2 living units at t=200, saw 3 at t=200"),
+        ('by = 500\nevents = "death"\n', None),
+        ('by = 200\nevents = "death"\n', 'expected a "death" event by t=200, saw 0 at t=200'),
+        ('from = 300\ngroup = "Guards"\nliving = { at_most = 2 }\n', None),
+        ('from = 200\ngroup = "Guards"\nliving = 2\n', "expected Guards with 2 living units from t=200 on, saw 3 at t=200"),
+        ('never = true\nevents = "death"\nwhere = { nation = 1 }\n', None),
+        ('never = true\nevents = "death"\nwhere = { nation = 0 }\n',
+         'expected never a "death" event with nation=0, saw 1 at t=300'),
+        ('events = "death"\nsince = 400\ncount = 0\n', None),
+        ('group = "Raiders"\nnation = 1\n', None),
+        ('group = "Guards"\ninside = "Post"\ncount = 2\n', None),
+        ('group = "Raiders"\ninside = "Post"\n', "expected at least 1 units of Raiders inside Post at the end, saw 0 at t=1000"),
+        ('group = "Guards"\npassed = "ST_GLOBAL"\n', None),
+        ('by = 500\ngroup = "Raiders"\npassed = "ST_IDLE"\n',
+         'expected Raiders to have passed through "ST_IDLE" by t=500, saw no machine at t=500'),
+        ('never = true\nkind = "FSM_GUARD"\nstate = "ST_ATTACK"\n', None),
+        ('call = "ACF_GuardZone00"\ngroup = "Guards"\nresult = 1\n', None),
+        ('at = 0\ncall = "ACF_GuardZone00"\nresult = { at_least = 2 }\n',
+         "expected ACF_GuardZone00 to answer at least 2 at t=0, saw 1 at t=0"),
+        ('call = "ACF_PatrolZone00"\nresult = 1\n', "expected ACF_PatrolZone00 to answer 1 at the end, saw no call at t=1000"),
+        ('variable = "counter"\nvalue = { at_least = 5 }\n', None),
+        ('variable = "counter"\nvalue = 4\n', "expected variable counter = 4 at the end, saw 5 at t=1000"),
+        ('group = "Guards"\nvariable = "iAddR"\nvalue = 7\n', "expected Guards's variable iAddR = 7 at the end, saw"),
+    ]
+
+    def expect(self, text, extra=""):
+        return play(self.SCENARIO + extra + "[[expect]]\n" + text)
+
+    def test_each_expectation_holds_or_fails_where_it_is_written(self):
+        for text, failure in self.CASES:
+            with self.subTest(text):
+                _, path, done = self.expect(text)
+                if failure is None:
+                    self.assertEqual(done.returncode, 0, done.stderr)
+                    self.assertIn("the expectation held", done.stderr)
+                    continue
+                self.assertEqual(done.returncode, 3, done.stderr)
+                place = f"{path}:{self.SCENARIO.count(chr(10)) + 1}:1: "
+                self.assertIn(place + failure, done.stderr)
+
+    def test_failures_are_listed_in_the_order_of_the_file(self):
+        _, path, done = play(self.SCENARIO + "".join("[[expect]]\n" + text for text, _ in self.CASES))
+        self.assertEqual(done.returncode, 3)
+        failed = [line for line in done.stderr.splitlines() if line.startswith(path)]
+        self.assertEqual(len(failed), len([f for _, f in self.CASES if f]))
+        lines = [int(line.split(":")[1]) for line in failed]
+        self.assertEqual(lines, sorted(lines))
+
+    def test_a_run_that_ends_before_a_time(self):
+        stopped = self.SCENARIO.replace("until = 1000", 'until = 1000\nstop_when = { destroyed = "Raiders" }')
+        stopped += '[[events]]\nat = 400\nkill = "Raiders"\n[[expect]]\nat = 600\ngroup = "Guards"\nliving = 2\n'
+        _, _, done = play(stopped)
+        self.assertEqual(done.returncode, 3)
+        self.assertIn("expected Guards with 2 living units at t=600, saw the run end at t=400", done.stderr)
+
+    def test_a_known_failure(self):
+        known = self.SCENARIO.replace("until = 1000", 'until = 1000\nknown_failure = "the guards lose no one"')
+        _, _, done = play(known + '[[expect]]\ngroup = "Guards"\nliving = 3\n')
+        self.assertEqual(done.returncode, 0, "a kept fault that still fails meets its expectation")
+        self.assertIn("a known failure: the guards lose no one", done.stderr)
+        _, _, done = play(known + '[[expect]]\ngroup = "Guards"\nliving = 2\n')
+        self.assertEqual(done.returncode, 3, "a kept fault that no longer fails is news")
+        self.assertIn("every expectation held, but the scenario is kept as a known failure", done.stderr)
+
+    def test_a_stop_on_a_state_no_machine_has(self):
+        stopped = BASE.replace("until = 1000", 'until = 1000\nstop_when = { group = "Guards", state = "ST_IDEL" }')
+        _, path, done = play(stopped)
+        self.assertEqual(done.returncode, 2)
+        self.assertIn(f"{path}:7:41: ", done.stderr)
+        self.assertIn("no machine has the state 'ST_IDEL'", done.stderr)
 
 
 class WorldTest(unittest.TestCase):

@@ -52,4 +52,7 @@ struct Event {
     std::vector<Field> fields;
 };
 
+// The fields an event of `kind` may have, or nullptr for a kind no run records.
+const std::vector<std::string>* eventFields(const std::string& kind);
+
 }  // namespace sandbox

@@ -1,8 +1,8 @@
 // warloom-sandbox: plays a mission scenario against the plug-in in the simulated engine and writes what
 // happened as a timeline (standard output), JSON Lines and an SVG picture.
 //
-// Exit status: 0 when the run completed, 2 for a bad scenario or bad usage (nothing is run and no
-// output written), 1 when the plug-in cannot be loaded.
+// Exit status: 0 when the run completed and met the scenario's expectations, 3 when it did not, 2 for a
+// bad scenario or bad usage (nothing is run and no output written), 1 when the plug-in cannot be loaded.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -21,6 +21,7 @@ namespace {
 constexpr int kCompleted = 0;
 constexpr int kNoPlugin = 1;
 constexpr int kBadInput = 2;
+constexpr int kNotMet = 3;
 // Runs of this many updates or more show their progress.
 constexpr int32_t kLongRun = 1000;
 
@@ -97,6 +98,28 @@ bool writeOutput(const std::string& path, const std::string& text)
     return false;
 }
 
+// Reports the expectations that failed; true when the run met the scenario's expectation: every one
+// held, or, for a scenario kept for a known fault, some did not.
+bool judge(const sandbox::Scenario& scenario, const std::vector<std::string>& failures)
+{
+    for (const std::string& failure : failures)
+        std::fprintf(stderr, "%s\n", failure.c_str());
+    const std::string count = std::to_string(scenario.expectations.size());
+    if (!scenario.knownFailure.empty()) {
+        if (failures.empty())
+            std::fprintf(stderr, "warloom-sandbox: every expectation held, but the scenario is kept as a known "
+                                 "failure (%s)\n", scenario.knownFailure.c_str());
+        else
+            std::fprintf(stderr, "warloom-sandbox: a known failure: %s\n", scenario.knownFailure.c_str());
+        return !failures.empty();
+    }
+    if (scenario.expectations.size() == 1 && failures.empty())
+        std::fputs("warloom-sandbox: the expectation held\n", stderr);
+    else if (!scenario.expectations.empty() && failures.empty())
+        std::fprintf(stderr, "warloom-sandbox: all %s expectations held\n", count.c_str());
+    return failures.empty();
+}
+
 int play(const Options& options, sim::World& world)
 {
     const sandbox::ReadResult read = sandbox::readScenario(options.scenario, world.declarations());
@@ -109,14 +132,16 @@ int play(const Options& options, sim::World& world)
     constexpr int32_t kTrackPoints = 400;  // at most, per unit
     sandbox::Recorder recorder(world, std::max(sim::kTickLength, read.scenario.until / kTrackPoints));
     const sandbox::Progress progress = progressLine(options, read.scenario.until);
-    sandbox::runScenario(read.scenario, world, recorder, progress);
+    const std::vector<std::string> failures = sandbox::runScenario(read.scenario, world, recorder, progress);
     if (progress)
         std::fputs("\n", stderr);  // the run may have stopped short of the end
     const std::string timeline = sandbox::timelineText(recorder.events());
     std::fwrite(timeline.data(), 1, timeline.size(), stdout);
     const bool written = writeOutput(options.events, sandbox::jsonLines(recorder.events())) &&
                          (options.svg.empty() || writeOutput(options.svg, sandbox::missionSvg(read.scenario, recorder)));
-    return written ? kCompleted : kBadInput;
+    if (!written)
+        return kBadInput;
+    return judge(read.scenario, failures) ? kCompleted : kNotMet;
 }
 
 }  // namespace

@@ -3,25 +3,22 @@
 #include <algorithm>
 
 #include "engine_sim/loader.h"
+#include "tools/sandbox/machine_states.h"
 #include "tools/sandbox/reader_state.h"
 
 namespace sandbox {
-
-namespace {
 
 std::string timeText(int32_t time)
 {
     return std::to_string(time);
 }
 
-// A time of the run: a whole number of updates, within the run, and not before the entry above it
-// (`previous`, which moves on to it).
-void readTime(Fields& fields, int32_t& out, int32_t& previous, const ReaderState& state)
+bool readRunTime(Fields& fields, const char* key, int32_t& out, const ReaderState& state, int32_t previous)
 {
-    const toml::node* at = fields.node("at", true);
+    const toml::node* at = fields.node(key, true);
     int32_t time = 0;
-    if (!at || !integerIn(*at, time, INT32_MIN, INT32_MAX, "'at'", fields.problems()))
-        return;
+    if (!at || !integerIn(*at, time, INT32_MIN, INT32_MAX, "'" + std::string(key) + "'", fields.problems()))
+        return false;
     std::string mistake;
     if (time < 0)
         mistake = "time " + timeText(time) + " is in the past: the run starts at 0";
@@ -32,10 +29,20 @@ void readTime(Fields& fields, int32_t& out, int32_t& previous, const ReaderState
     else if (time > state.scenario.until)
         mistake = "time " + timeText(time) + " is after the end of the run (" + timeText(state.scenario.until) + ")";
     if (!mistake.empty()) {
-        fields.fail("at", mistake);
-        return;
+        fields.fail(key, mistake);
+        return false;
     }
-    out = previous = time;
+    out = time;
+    return true;
+}
+
+namespace {
+
+// The time of a call or world event, not before the entry above it (`previous`, which moves on to it).
+void readTime(Fields& fields, int32_t& out, int32_t& previous, const ReaderState& state)
+{
+    if (readRunTime(fields, "at", out, state, previous))
+        previous = out;
 }
 
 void readStop(const toml::table& table, ReaderState& state)
@@ -48,7 +55,8 @@ void readStop(const toml::table& table, ReaderState& state)
         stop.kind = StopCondition::Kind::VariableSet;
     } else if (fields.name("group", stop.subject, state.groups, !fields.node("destroyed") && !fields.node("variable"))) {
         stop.kind = StopCondition::Kind::MachineState;
-        fields.text("state", stop.state, true);
+        if (fields.text("state", stop.state, true) && !anyMachineHas(stop.state))
+            fields.fail("state", "no machine has the state '" + stop.state + "'");
     }
 }
 
@@ -197,6 +205,8 @@ void readRun(Fields& top, ReaderState& state)
         fields.fail("until", "'until' must be a whole number of updates (of " + timeText(sim::kTickLength) + ")");
     if (const toml::table* stop = fields.table("stop_when"))
         readStop(*stop, state);
+    if (fields.text("known_failure", state.scenario.knownFailure) && state.scenario.knownFailure.empty())
+        fields.fail("known_failure", "'known_failure' says why the expectations are known not to hold: it cannot be empty");
 }
 
 void readScript(Fields& top, ReaderState& state)

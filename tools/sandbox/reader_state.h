@@ -40,6 +40,13 @@ void readRun(Fields& top, ReaderState& state);
 // Machines placed from the start, script calls and world events.
 void readScript(Fields& top, ReaderState& state);
 
+// What must hold of the run.
+void readExpectations(Fields& top, ReaderState& state);
+
+// A time of the run under `key`: a whole number of updates from `earliest` to the end of the run.
+bool readRunTime(Fields& fields, const char* key, int32_t& out, const ReaderState& state, int32_t earliest = 0);
+std::string timeText(int32_t time);
+
 // A parameter value whose kind comes from a declared type word.
 bool readDeclaredValue(const toml::node& value, const std::string& typeWord, Argument& out, ReaderState& state,
                        const std::string& what);

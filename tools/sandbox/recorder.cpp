@@ -66,24 +66,45 @@ Event Recorder::machineEvent(const char* kind, int32_t id, const Machine& machin
     return event;
 }
 
+// A machine made since the last look, with the state it starts in.
+Recorder::Machine& Recorder::noteMachine(int32_t id, const std::string& kind, int32_t group, const std::string& state)
+{
+    auto [known, made] = m_machines.try_emplace(id, Machine{kind, groupName(group), state, false});
+    if (made)
+        add(machineEvent("machine", id, known->second).with("state", state));
+    return known->second;
+}
+
+// Each change of state as the engine made it, even several in one update, with what caused it. A
+// machine's first state, set when it is made, is where it starts rather than a change.
+void Recorder::observeStates()
+{
+    const std::vector<sim::StateChange>& changes = m_world.stateChanges;
+    for (; m_changes < changes.size(); ++m_changes) {
+        const sim::StateChange& change = changes[m_changes];
+        const bool fresh = m_machines.count(change.smartObject) == 0;
+        Machine& machine = noteMachine(change.smartObject, change.kind, change.group, fresh ? change.to : change.from);
+        if (fresh && change.from.empty())
+            continue;
+        machine.group = groupName(change.group);
+        Event event = machineEvent("state", change.smartObject, machine);
+        event.with("from", change.from).with("to", change.to).with("cause", change.cause);
+        if (Point centre; groupCentre(m_world, change.group, centre))
+            event.with("x", centre.x).with("y", centre.y);
+        add(event);
+        machine.state = change.to;
+    }
+}
+
 void Recorder::observeMachines()
 {
+    observeStates();
     for (auto& [id, machine] : m_machines)
         machine.seen = false;
     m_world.smartObjects().forEach([&](int32_t id, const sim::SmartObject& so) {
-        auto [known, made] = m_machines.try_emplace(id, Machine{so.kind, groupName(so.group), so.state, true});
-        Machine& machine = known->second;
+        Machine& machine = noteMachine(id, so.kind, so.group, so.state);
         machine.seen = true;
         machine.group = groupName(so.group);
-        if (made) {
-            add(machineEvent("machine", id, machine).with("state", so.state));
-        } else if (machine.state != so.state) {
-            Event change = machineEvent("state", id, machine).with("from", machine.state).with("to", so.state);
-            if (Point centre; groupCentre(m_world, so.group, centre))
-                change.with("x", centre.x).with("y", centre.y);
-            add(change);
-            machine.state = so.state;
-        }
     });
     for (auto known = m_machines.begin(); known != m_machines.end();) {
         if (known->second.seen) {

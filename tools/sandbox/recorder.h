@@ -49,6 +49,8 @@ private:
         std::string state;
         bool seen = false;
     };
+    Machine& noteMachine(int32_t id, const std::string& kind, int32_t group, const std::string& state);
+    void observeStates();
     void observeMachines();
     void observeUnits();
     void observeJournal();
@@ -70,6 +72,7 @@ private:
         int32_t holder;
     };
     std::vector<WatchedArea> m_areas;
+    std::size_t m_changes = 0;
     std::size_t m_hints = 0;
     std::size_t m_alerts = 0;
     std::size_t m_forces = 0;

@@ -1,6 +1,9 @@
 #include "tools/sandbox/runner.h"
 
+#include <algorithm>
 #include <cstddef>
+
+#include "tools/sandbox/expectations.h"
 
 namespace sandbox {
 
@@ -31,6 +34,7 @@ public:
             m_recorder.watchArea(id, name);
     }
     bool stopHolds() const;
+    const Built& built() const { return m_built; }
 
 private:
     bool variableSet(const std::string& name) const;
@@ -61,7 +65,13 @@ void Run::make(const CallSpec& call)
     pParamList list = m_world.newList();
     fillList(m_world, m_built, list, call.args);
     const int32_t result = m_world.call(call.function, &list);
-    m_recorder.add(Event(m_world.now(), "call").with("function", call.function).with("result", result));
+    Event made(m_world.now(), "call");
+    made.with("function", call.function);
+    const auto group = std::find_if(call.args.begin(), call.args.end(),
+                                    [](const Argument& argument) { return argument.type == sim::VarType::Group; });
+    if (group != call.args.end())
+        made.with("group", group->value.text);
+    m_recorder.add(made.with("result", result));
 }
 
 // Each unit walks to its own place in a row around the point, so that they do not end on one spot.
@@ -165,14 +175,17 @@ bool Run::stopHolds() const
 
 }  // namespace
 
-void runScenario(const Scenario& scenario, sim::World& world, Recorder& recorder, const Progress& progress)
+std::vector<std::string> runScenario(const Scenario& scenario, sim::World& world, Recorder& recorder,
+                                     const Progress& progress)
 {
     world.journal.setEnabled(true);  // the recorder reads the plug-in's orders and messages from it
     Run run(scenario, world, recorder);
     run.watchAreas();
+    Expectations expectations(scenario, world, run.built());
     for (;;) {
         run.playDue();
         recorder.observe();
+        expectations.look(recorder.events());
         const bool stopped = run.stopHolds();
         if (stopped || world.now() >= scenario.until) {
             recorder.add(Event(world.now(), "end").with("reason", stopped ? "condition" : "time"));
@@ -183,6 +196,8 @@ void runScenario(const Scenario& scenario, sim::World& world, Recorder& recorder
             progress(world.now(), scenario.until);
     }
     recorder.finish();
+    expectations.finish();
+    return expectations.failures();
 }
 
 }  // namespace sandbox

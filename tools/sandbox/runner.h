@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine_sim/world.h"
 #include "tools/sandbox/recorder.h"
@@ -15,7 +17,9 @@ namespace sandbox {
 // Called after each update with the time reached and the end time.
 using Progress = std::function<void(int32_t now, int32_t until)>;
 
-// The world must have the plug-in declared in it and be otherwise empty.
-void runScenario(const Scenario& scenario, sim::World& world, Recorder& recorder, const Progress& progress);
+// The world must have the plug-in declared in it and be otherwise empty. Gives the expectations that
+// did not hold, as "file:line:column: expected ..., saw ... at t=...".
+std::vector<std::string> runScenario(const Scenario& scenario, sim::World& world, Recorder& recorder,
+                                     const Progress& progress);
 
 }  // namespace sandbox

@@ -146,6 +146,31 @@ struct StopCondition {
     std::string state;
 };
 
+// A number an expectation wants: exactly one, or within a range.
+struct Wanted {
+    int64_t low = 0;
+    int64_t high = 0;
+};
+
+// What must hold of a run, and when, with where the scenario says so (for the failure's message).
+struct ExpectSpec {
+    enum class When { At, By, From, End, Never };
+    enum class What { State, Passed, Living, Nation, Inside, Variable, Call, Events };
+    int32_t line = 0;
+    int32_t column = 0;
+    When when = When::End;
+    int32_t time = 0;        // of At, By and From
+    What what = What::State;
+    std::string group;       // the group looked at; for a call, the group it was given ("" for any)
+    std::string kind;        // instead of a group: any smart object of this kind
+    std::string name;        // the state, node, variable, function or event kind
+    Wanted count;            // units, events, a call's result, a nation, an integer variable's value
+    Value value;             // a variable's value when it is a flag or a text
+    sim::VarType type = sim::VarType::Int;  // of that value
+    std::vector<Argument> fields;  // that the events counted must have
+    int32_t since = 0;             // events are counted from this time on
+};
+
 struct Scenario {
     std::string file;
     uint32_t seed = 1;
@@ -167,6 +192,8 @@ struct Scenario {
     std::vector<MachineSpec> machines;
     std::vector<CallSpec> calls;
     std::vector<WorldEventSpec> events;
+    std::vector<ExpectSpec> expectations;
+    std::string knownFailure;  // why the expectations are known not to hold, "" when they should
 };
 
 }  // namespace sandbox

@@ -43,6 +43,7 @@ void readTop(const toml::table& root, ReaderState& state)
     readWorld(top, state);
     readRun(top, state);
     readScript(top, state);
+    readExpectations(top, state);
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+#include <map>
+
+#include "tools/sandbox/event.h"
+
+namespace sandbox {
+
+const std::vector<std::string>* eventFields(const std::string& kind)
+{
+    static const std::map<std::string, std::vector<std::string>> kinds = {
+        {"machine", {"machine", "kind", "group", "state"}},
+        {"state", {"machine", "kind", "group", "from", "to", "cause", "x", "y"}},
+        {"machine_gone", {"machine", "kind", "group"}},
+        {"unit", {"unit", "nation", "type", "x", "y"}},
+        {"death", {"unit", "nation", "type", "x", "y"}},
+        {"erased", {"unit", "nation"}},
+        {"fight", {"nation", "blows", "x", "y"}},
+        {"order", {"group", "order", "count"}},
+        {"message", {"name", "count"}},
+        {"hint", {"text", "for"}},
+        {"alert", {"nation", "x", "y"}},
+        {"attack_force", {"nation", "units"}},
+        {"unhandled", {"delivery"}},
+        {"unexpected", {"call"}},
+        {"pause", {}},
+        {"resume", {}},
+        {"area", {"area", "holder"}},
+        {"call", {"function", "group", "result"}},
+        {"world", {"action", "subject", "message", "answer"}},
+        {"end", {"reason"}},
+    };
+    const auto found = kinds.find(kind);
+    return found == kinds.end() ? nullptr : &found->second;
+}
+
+}  // namespace sandbox

@@ -1,0 +1,231 @@
+// The expectations of a scenario: what must hold of its run, and when.
+#include <algorithm>
+
+#include "engine_sim/loader.h"
+#include "tools/sandbox/event.h"
+#include "tools/sandbox/machine_states.h"
+#include "tools/sandbox/reader_state.h"
+
+namespace sandbox {
+
+namespace {
+
+using What = ExpectSpec::What;
+using When = ExpectSpec::When;
+
+// The keys that say what an expectation looks at; an expectation has one of them.
+const std::pair<const char*, What> kWhatKeys[] = {
+    {"state", What::State},       {"passed", What::Passed}, {"living", What::Living},
+    {"nation", What::Nation},     {"inside", What::Inside}, {"variable", What::Variable},
+    {"call", What::Call},         {"events", What::Events},
+};
+
+const char* const kWhatList = "state, passed, living, nation, inside, variable, call or events";
+
+// A number, or a range { at_least = , at_most = } (either bound may be left out).
+bool readWanted(const toml::node& value, Wanted& out, const std::string& what, Problems& problems)
+{
+    constexpr int64_t kLow = INT32_MIN;
+    constexpr int64_t kHigh = INT32_MAX;
+    const toml::table* range = value.as_table();
+    if (!range) {
+        int32_t exact = 0;
+        if (!integerIn(value, exact, kLow, kHigh, what, problems))
+            return false;
+        out = {exact, exact};
+        return true;
+    }
+    Fields fields(*range, problems, what);
+    int32_t low = INT32_MIN;
+    int32_t high = INT32_MAX;
+    const bool bounded = fields.node("at_least") || fields.node("at_most");
+    if (!bounded) {
+        problems.add(range->source(), what + " must be a number or a range { at_least = , at_most = }");
+        return false;
+    }
+    if (fields.node("at_least") && !fields.integer("at_least", low, kLow, kHigh))
+        return false;
+    if (fields.node("at_most") && !fields.integer("at_most", high, kLow, kHigh))
+        return false;
+    if (low > high) {
+        problems.add(range->source(), what + " is an empty range: at least " + std::to_string(low) + " and at most " +
+                                          std::to_string(high));
+        return false;
+    }
+    out = {low, high};
+    return true;
+}
+
+bool readWantedKey(Fields& fields, const char* key, Wanted& out, bool required)
+{
+    const toml::node* value = fields.node(key, required);
+    return value && readWanted(*value, out, "'" + std::string(key) + "'", fields.problems());
+}
+
+// At, by or from a time, never, or (when none is given) at the end of the run.
+void readWhen(Fields& fields, ExpectSpec& expect, const ReaderState& state)
+{
+    const std::pair<const char*, When> times[] = {{"at", When::At}, {"by", When::By}, {"from", When::From}};
+    int given = 0;
+    for (const auto& [key, when] : times)
+        if (fields.node(key)) {
+            ++given;
+            expect.when = when;
+            readRunTime(fields, key, expect.time, state);
+        }
+    bool never = false;
+    if (fields.flag("never", never) && never) {
+        ++given;
+        expect.when = When::Never;
+    }
+    if (given > 1)
+        fields.fail("never", "an expectation holds at, by or from one time, or never; not several of them");
+}
+
+// The group or the kind of smart object looked at: `need` says whether one must be given.
+void readSubject(Fields& fields, ExpectSpec& expect, const ReaderState& state, bool need)
+{
+    const bool group = fields.name("group", expect.group, state.groups);
+    if (fields.text("kind", expect.kind) && !statesOf(expect.kind))
+        fields.fail("kind", "unknown machine kind '" + expect.kind + "'");
+    if (group && !expect.kind.empty())
+        fields.fail("kind", "an expectation looks at a group or a kind of machine, not both");
+    if (need && !fields.node("group") && !fields.node("kind"))
+        fields.fail("group", fields.what() + " needs 'group' or 'kind'");
+}
+
+void readState(Fields& fields, const char* key, ExpectSpec& expect, const ReaderState& state)
+{
+    readSubject(fields, expect, state, true);
+    if (!fields.text(key, expect.name))
+        return;
+    const std::vector<std::string>* states = expect.kind.empty() ? nullptr : statesOf(expect.kind);
+    const bool known = states ? std::count(states->begin(), states->end(), expect.name) != 0 : anyMachineHas(expect.name);
+    if (!known)
+        fields.fail(key, "no machine" + (expect.kind.empty() ? std::string() : " of kind " + expect.kind) +
+                             " has the state '" + expect.name + "'");
+}
+
+// A variable's value: of the script's variable, the type it was given; of a machine's, the value's own.
+void readVariable(Fields& fields, ExpectSpec& expect, const ReaderState& state)
+{
+    readSubject(fields, expect, state, false);
+    const bool machine = fields.node("group") || fields.node("kind");
+    const toml::node* value = fields.node("value", true);
+    if (machine ? !fields.text("variable", expect.name) : !fields.name("variable", expect.name, state.variables))
+        return;
+    if (!value)
+        return;
+    const VariableSpec* script = machine ? nullptr : state.variable(expect.name);
+    const bool integer = script ? script->type != sim::VarType::Bool && script->type != sim::VarType::Str
+                                : value->is_integer() || value->is_table();
+    if (integer) {
+        expect.type = sim::VarType::Int;
+        readWanted(*value, expect.count, "'value'", fields.problems());
+    } else if (value->is_boolean() && (!script || script->type == sim::VarType::Bool)) {
+        expect.type = sim::VarType::Bool;
+        expect.value.flag = value->as_boolean()->get();
+    } else if (value->is_string() && (!script || script->type == sim::VarType::Str)) {
+        expect.type = sim::VarType::Str;
+        expect.value.text = value->as_string()->get();
+    } else {
+        fields.fail("value", "'value' must be an integer or a range, true or false, or a text" +
+                                 std::string(script ? ", as variable '" + expect.name + "' holds" : ""));
+    }
+}
+
+void readCall(Fields& fields, ExpectSpec& expect, ReaderState& state)
+{
+    fields.name("group", expect.group, state.groups);
+    if (fields.text("call", expect.name) && state.functions.count(expect.name) == 0)
+        fields.fail("call", "the plug-in declares no function '" + expect.name + "'");
+    readWantedKey(fields, "result", expect.count, true);
+}
+
+// Events of a kind, with the fields given; at least one unless a count is given.
+void readEvents(Fields& fields, ExpectSpec& expect, ReaderState& state)
+{
+    const std::vector<std::string>* known = nullptr;
+    if (fields.text("events", expect.name) && !(known = eventFields(expect.name)))
+        fields.fail("events", "no run records events of the kind '" + expect.name + "'");
+    if (fields.node("since"))
+        readRunTime(fields, "since", expect.since, state);
+    expect.count = {1, INT32_MAX};
+    readWantedKey(fields, "count", expect.count, false);
+    const toml::table* where = fields.table("where");
+    if (!where)
+        return;
+    for (const auto& [key, value] : *where) {
+        Argument field;
+        field.name = std::string(key.str());
+        if (known && std::find(known->begin(), known->end(), field.name) == known->end())
+            state.problems.add(key.source(), "'" + expect.name + "' events have no field '" + field.name + "'");
+        else if (value.is_table() || !readInferredValue(value, field, state))
+            state.problems.add(value.source(), "a field of 'where' must be an integer, true or false, or a text");
+        else
+            expect.fields.push_back(field);
+    }
+}
+
+void readWhat(Fields& fields, ExpectSpec& expect, ReaderState& state)
+{
+    switch (expect.what) {
+    case What::State:
+    case What::Passed:
+        readState(fields, expect.what == What::State ? "state" : "passed", expect, state);
+        break;
+    case What::Living:
+        fields.name("group", expect.group, state.groups, true);
+        readWantedKey(fields, "living", expect.count, true);
+        break;
+    case What::Nation:
+        fields.name("group", expect.group, state.groups, true);
+        readWantedKey(fields, "nation", expect.count, true);
+        break;
+    case What::Inside:
+        fields.name("group", expect.group, state.groups, true);
+        fields.name("inside", expect.name, state.nodes);
+        expect.count = {1, INT32_MAX};
+        readWantedKey(fields, "count", expect.count, false);
+        break;
+    case What::Variable:
+        readVariable(fields, expect, state);
+        break;
+    case What::Call:
+        readCall(fields, expect, state);
+        break;
+    case What::Events:
+        readEvents(fields, expect, state);
+        break;
+    }
+}
+
+}  // namespace
+
+void readExpectations(Fields& top, ReaderState& state)
+{
+    forEachTable(top.array("expect"), state.problems, "expectation", [&](Fields& fields) {
+        ExpectSpec expect;
+        expect.line = static_cast<int32_t>(fields.source().source().begin.line);
+        expect.column = static_cast<int32_t>(fields.source().source().begin.column);
+        readWhen(fields, expect, state);
+        int found = 0;
+        const char* another = "at";  // where to report a mistake: the second key of what is looked at
+        for (const auto& [key, what] : kWhatKeys)
+            if (fields.node(key) && found++ == 0)
+                expect.what = what;
+            else if (fields.node(key) && found == 2)
+                another = key;
+        if (found != 1) {
+            fields.fail(another,
+                        std::string("an expectation looks at one of ") + kWhatList + (found == 0 ? "" : ", not several"));
+            for (const char* qualifier : {"group", "kind", "value", "count", "result", "where", "since"})
+                fields.node(qualifier);  // the mistake is the one above, not these keys
+            return;
+        }
+        readWhat(fields, expect, state);
+        state.scenario.expectations.push_back(expect);
+    });
+}
+
+}  // namespace sandbox
