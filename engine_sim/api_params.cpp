@@ -133,7 +133,10 @@ _str& pParamList::getSTR(const char* name)
     if (found)
         return found->text;
     static _str detached;
-    return world() ? world()->scratchStr() : detached;
+    if (world())
+        return world()->scratchStr();
+    detached.Clear();  // as the world's scratch: no write through an earlier read is read back
+    return detached;
 }
 
 iNode pParamList::getNODE(const char* name) { return iNode(objectOf(m_id, name, sim::VarType::Node)); }
