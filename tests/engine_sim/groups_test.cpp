@@ -411,4 +411,28 @@ TEST(GroupCompositionTest, TypesWithTheirCountsAndWhatTheGroupLacks)
     EXPECT_EQ(world.unexpected, std::vector<std::string>{});
 }
 
+// An attack on a group with no living unit gives no order: the attackers keep theirs.
+TEST(GroupOrdersTest, AnAttackOnAGroupWithNoLivingUnitChangesNoOrders)
+{
+    sim::World world;
+    const int32_t attacker = world.addUnit({1, 0, 0, 0});
+    world.giveOrder(attacker, {sim::kOrderMove, 700, 0});
+    const int32_t fallen = world.addUnit({1, 1, 100, 0});
+    pGroup attackers(world.addGroup("Attackers", {attacker}));
+    pGroup enemies(world.addGroup("Enemies", {fallen}));
+    world.unit(fallen)->alive = false;  // dead, but still listed, as the engine's own code may leave it
+    attackers.Attack(enemies, 0);
+    attackers.AttackUseNearest(enemies);
+    ASSERT_EQ(world.unit(attacker)->orders.size(), 1u);
+    EXPECT_EQ(world.unit(attacker)->orders.front().code, sim::kOrderMove);
+}
+
+TEST(GroupMembershipTest, NoSelectionForANationOutsideZeroToSeven)
+{
+    sim::World world;
+    pGroup group(world.addGroup("G"));
+    EXPECT_EQ(group.AddSelectedUnits(-1), 0);
+    EXPECT_EQ(group.AddSelectedUnits(sim::kNations), 0);
+}
+
 }  // namespace

@@ -162,4 +162,35 @@ TEST(SelectionTest, EachNationHasASelectionAndASecondOne)
     EXPECT_NE(pSelected::units(2).id(), pSelected::units(3).id());
 }
 
+// A unit dies once: a second kill counts no second death nor kill.
+TEST(UnitDeathTest, AUnitDiesOnce)
+{
+    sim::World world;
+    const int32_t gid = world.addUnit({6, 1, 0, 0});
+    pGroup group(world.addGroup("G", {gid}));
+    world.killUnit(gid, 0);
+    world.killUnit(gid, 0);
+    world.killUnit(4242, 0);
+    EXPECT_EQ(group.getDeadUN(), 1);
+    pUnitType type(6);
+    EXPECT_EQ(GameInterface::GetNKilled(0, type), 1);
+    world.giveOrder(4242, {sim::kOrderMove, 0, 0});
+    EXPECT_EQ(world.units().end(), 1) << "an order to no unit makes none";
+}
+
+// Units act in turn within an update: one killed by a unit that acted before it strikes no blow.
+TEST(UnitDeathTest, AUnitKilledEarlierInAnUpdateStrikesNoBlowInIt)
+{
+    sim::World world;
+    const int32_t first = world.addUnit({1, 0, 0, 0});
+    const int32_t second = world.addUnit({1, 1, 50, 0, sim::kBlow});
+    world.Tick();  // both take the other on
+    ASSERT_EQ(world.unit(first)->orders.size(), 1u);
+    ASSERT_EQ(world.unit(second)->orders.size(), 1u);
+    world.Tick();
+    EXPECT_FALSE(world.unit(second)->alive);
+    EXPECT_TRUE(world.unit(second)->orders.empty()) << "nor takes on anyone";
+    EXPECT_EQ(world.unit(first)->hp, sim::kHitPoints);
+}
+
 }  // namespace
