@@ -85,11 +85,18 @@ sim::Variable* element(int32_t array, int32_t index, const char* operation)
     return world()->resolve(list->variables[static_cast<std::size_t>(index)]);
 }
 
-int32_t elementObject(int32_t array, int32_t index, sim::VarType type, const char* operation)
+// The element when it holds that type; a read of another type is refused.
+const sim::Variable* typedElement(int32_t array, int32_t index, sim::VarType type, const char* operation)
 {
     const sim::Variable* found = element(array, index, operation);
     const std::string read = sim::describe(pARRAY(array)) + "." + operation + "(" + std::to_string(index) + ")";
-    return ofType(found, type, read) ? found->number : -1;
+    return ofType(found, type, read) ? found : nullptr;
+}
+
+int32_t elementObject(int32_t array, int32_t index, sim::VarType type, const char* operation)
+{
+    const sim::Variable* found = typedElement(array, index, type, operation);
+    return found ? found->number : -1;
 }
 
 }  // namespace
@@ -133,7 +140,10 @@ _str& pParamList::getSTR(const char* name)
     if (found)
         return found->text;
     static _str detached;
-    return world() ? world()->scratchStr() : detached;
+    if (world())
+        return world()->scratchStr();
+    detached.Clear();  // as the world's scratch: no write through an earlier read is read back
+    return detached;
 }
 
 iNode pParamList::getNODE(const char* name) { return iNode(objectOf(m_id, name, sim::VarType::Node)); }
@@ -251,8 +261,8 @@ int32_t pARRAY::getSIZE() const
 
 int32_t pARRAY::getINT(int32_t index) const
 {
-    const sim::Variable* found = element(m_id, index, "getINT");
-    return found && found->type == sim::VarType::Int ? found->number : 0;
+    const sim::Variable* found = typedElement(m_id, index, sim::VarType::Int, "getINT");
+    return found ? found->number : 0;
 }
 
 iNode pARRAY::getNODE(int32_t index) const { return iNode(elementObject(m_id, index, sim::VarType::Node, "getNODE")); }

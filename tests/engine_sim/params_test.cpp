@@ -159,4 +159,42 @@ TEST_F(ParamListTest, TemporaryListsAndHandlesWithoutAWorldAreHarmless)
     EXPECT_FALSE(pParamList(12345).check("R"));
 }
 
+// A link to a variable of another type is not followed, and links that go round end after a while
+// instead of hanging the read.
+TEST_F(ParamListTest, LinksThatCrossTypesOrGoRoundEndWhereTheyStand)
+{
+    script.addBOOL("flag") = true;
+    machine.addINT("wait") = 4;
+    machine.setREF("wait", script.getVOID("flag"));
+    EXPECT_FALSE(machine.IsLocal("wait"));
+    EXPECT_EQ(machine.getINT("wait"), 4) << "a number is not read through a flag";
+    EXPECT_TRUE(script.getBOOL("flag"));
+
+    pParamList third = world.newList();
+    script.addINT("loop") = 1;
+    third.addINT("loop") = 2;
+    script.setREF("loop", third.getVOID("loop"));
+    third.setREF("loop", script.getVOID("loop"));
+    const int32_t read = script.getINT("loop");
+    EXPECT_TRUE(read == 1 || read == 2) << read;
+    EXPECT_EQ(world.unexpected, std::vector<std::string>{});
+}
+
+// A list that is gone holds no variable and takes none; adding to it is no second add of a name.
+TEST_F(ParamListTest, AListThatIsGoneHoldsAndTakesNothing)
+{
+    pParamList gone;
+    gone.CreateOBJ_PL();
+    gone.DeleteOBJ_PL();
+    gone.addINT("R") = 5;
+    gone.addBOOL("B") = true;
+    EXPECT_FALSE(gone.check("R") || gone.check("B"));
+    EXPECT_EQ(gone.getINT("R"), 0);
+    EXPECT_FALSE(gone.getBOOL("B"));
+    EXPECT_FALSE(gone.addGROUP("G").Valid());
+    EXPECT_EQ(gone.getVOID("R"), nullptr);
+    gone.setREF("R", script.getVOID("x"));
+    EXPECT_EQ(world.unexpected, std::vector<std::string>{});
+}
+
 }  // namespace

@@ -290,4 +290,164 @@ TEST(WorldTest, JournalNamesReceiverOperationAndArguments)
                                         "GetNKilled(3, type 7)"}));
 }
 
+// A smart object whose kind has no machine, or one that is gone, receives nothing: the delivery answers
+// 0 and is not taken for a machine's refusal.
+TEST_F(SmartObjectTest, AMessageWithNoMachineToReceiveItIsNotDelivered)
+{
+    const int32_t orphan = world.createSmartObject("NO_MACHINE");
+    EXPECT_EQ(world.send(orphan, "MSG_GO"), 0);
+    EXPECT_EQ(world.send(9999, "MSG_GO"), 0);
+    pSMARTOBJECT sender(so);
+    pSMARTOBJECT receiver(orphan);
+    GameInterface::SendMSG("MSG_GO", sender, receiver);
+    GameInterface::SendMSG(nullptr, sender, sender);
+    GameInterface::SendMSG(nullptr, 100, sender, sender);
+    world.Tick();
+    EXPECT_EQ(machine.calls, std::vector<std::string>{"ST_A:MSG_UPDATE"});
+    EXPECT_EQ(world.unhandled, std::vector<std::string>{});
+    world.forgetKind("TEST_KIND");
+    EXPECT_FALSE(GameInterface::GET_SO("TEST_KIND").Valid()) << "no more of a kind the engine forgot";
+    EXPECT_EQ(GameInterface::FindSO("TEST_KIND").id(), so) << "those made before are still found";
+}
+
+// Messages due at the same time arrive in the order they were sent, after those due earlier; a delay
+// below zero is no delay.
+TEST_F(SmartObjectTest, DelayedMessagesDueTogetherArriveInTheOrderTheyWereSent)
+{
+    pSMARTOBJECT handle(so);
+    GameInterface::SendMSG("MSG_FIRST", 250, handle, handle);
+    GameInterface::SendMSG("MSG_SECOND", 250, handle, handle);
+    GameInterface::SendMSG("MSG_EARLIER", 150, handle, handle);
+    GameInterface::SendMSG("MSG_NOW", -50, handle, handle);
+    world.Tick(300);
+    EXPECT_EQ(machine.calls, (std::vector<std::string>{"ST_A:MSG_NOW", "ST_A:MSG_EARLIER", "ST_A:MSG_FIRST",
+                                                       "ST_A:MSG_SECOND", "ST_A:MSG_UPDATE"}));
+}
+
+// A change of state a script function requests takes effect when the function returns; called during a
+// delivery, when the delivery returns.
+pSMARTOBJECT g_changed;
+int32_t requestChange(pParamList*)
+{
+    g_changed.next_STATE("ST_B");
+    g_changed.FSC(true);
+    return 7;
+}
+
+TEST_F(SmartObjectTest, AStateChangeAScriptFunctionRequestsWaitsForTheOutermostCall)
+{
+    g_changed = pSMARTOBJECT(so);
+    world.bindScriptFunction("RequestChange", requestChange);
+    EXPECT_EQ(world.call("NotBound", nullptr), -1);
+    EXPECT_EQ(world.call("RequestChange", nullptr), 7);
+    EXPECT_STREQ(g_changed.getSTATE(), "ST_B");
+    EXPECT_EQ(machine.calls, (std::vector<std::string>{"ST_A:MSG_EXIT", "ST_B:MSG_ENTER"}));
+
+    machine.calls.clear();
+    world.smartObject(so)->state = "ST_A";
+    std::string stateAfterCall;
+    machine.react = [&](pSMARTOBJECT& self, const std::string&, const std::string& message) {
+        if (message == "MSG_GO") {
+            sim::World::current()->call("RequestChange", nullptr);
+            stateAfterCall = self.getSTATE();
+        }
+        return 1;
+    };
+    world.send(so, "MSG_GO");
+    EXPECT_EQ(stateAfterCall, "ST_A") << "not while the delivery goes on";
+    EXPECT_EQ(machine.calls, (std::vector<std::string>{"ST_A:MSG_GO", "ST_A:MSG_EXIT", "ST_B:MSG_ENTER"}));
+    g_changed = pSMARTOBJECT();
+}
+
+// A request to change to no state names the empty state; a confirmation without a request changes nothing.
+TEST_F(SmartObjectTest, AConfirmationWithoutARequestChangesNothing)
+{
+    machine.react = [](pSMARTOBJECT& self, const std::string&, const std::string& message) {
+        if (message == "MSG_CONFIRM_ONLY")
+            self.FSC(true);
+        if (message == "MSG_TO_NOTHING") {
+            self.next_STATE(nullptr);
+            self.FSC(true);
+        }
+        return 1;
+    };
+    world.send(so, "MSG_CONFIRM_ONLY");
+    EXPECT_STREQ(pSMARTOBJECT(so).getSTATE(), "ST_A");
+    world.send(so, "MSG_TO_NOTHING");
+    EXPECT_STREQ(pSMARTOBJECT(so).getSTATE(), "");
+    EXPECT_EQ(machine.calls, (std::vector<std::string>{"ST_A:MSG_CONFIRM_ONLY", "ST_A:MSG_TO_NOTHING", "ST_A:MSG_EXIT", ":MSG_ENTER"}));
+}
+
+// A group made local during a call goes with the call; one made outside any call stays. A group made
+// without a name gets one of its own.
+TEST_F(SmartObjectTest, ALocalGroupGoesWithTheCallItWasMadeIn)
+{
+    pGroup kept;
+    kept.CreateLocal();
+    EXPECT_TRUE(kept.Valid());
+    EXPECT_EQ(std::string(kept.getName()), "~group" + std::to_string(kept.id()));
+    int32_t madeInside = -1;
+    machine.react = [&](pSMARTOBJECT&, const std::string&, const std::string&) {
+        pGroup scratch;
+        scratch.CreateLocal("Scratch");
+        madeInside = scratch.id();
+        EXPECT_EQ(GameInterface::CheckObjectFSM("Scratch", "TEST_KIND"), false);
+        return 1;
+    };
+    world.send(so, "MSG_GO");
+    EXPECT_FALSE(pGroup(madeInside).Valid());
+    EXPECT_EQ(world.groupByName("Scratch"), -1);
+    EXPECT_TRUE(kept.Valid());
+}
+
+// Names the caller leaves out find nothing.
+TEST(SmartObjectLookupTest, NullNamesFindNothing)
+{
+    sim::World world;
+    world.bindKind("KIND", [](pSMARTOBJECT&, _str&, pMSG&) { return 1; });
+    world.addGroup("Guards", {world.addUnit({})});
+    pSMARTOBJECT(world.createSmartObject("KIND")).setOBJ("Guards");
+    EXPECT_FALSE(GameInterface::GET_SO(nullptr).Valid() || GameInterface::FindSO(nullptr).Valid() ||
+                 GameInterface::FindSObyName(nullptr).Valid());
+    EXPECT_FALSE(GameInterface::CheckObjectFSM(nullptr, "KIND") || GameInterface::CheckObjectFSM("Guards", nullptr));
+    EXPECT_TRUE(GameInterface::CheckObjectFSM("Guards", "KIND"));
+    EXPECT_FALSE(GameInterface::CheckObjectFSM("Nobody", "KIND"));
+    EXPECT_FALSE(GameInterface::FindSO("OTHER").Valid());
+}
+
+TEST(WorldTest, AnEmptyRangeDrawsItsLowEnd)
+{
+    sim::World world;
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(GameInterface::random(1), 0);
+        EXPECT_EQ(GameInterface::random(-4), 0);
+        EXPECT_EQ(GameInterface::random(9, 2), 9);
+    }
+}
+
+// The journal writes strings quoted, a missing string as null, small numbers as numbers and an object
+// that is not there as "invalid ..."; with the journal off nothing is written.
+TEST(WorldTest, JournalWritesEachKindOfArgumentAndNothingWhileOff)
+{
+    sim::World world;
+    pGroup scouts(world.addGroup("Scouts"));
+    scouts.setSearchEnemy(false);
+    EXPECT_TRUE(world.journal.entries().empty());
+    world.journal.setEnabled(true);
+    GameInterface::AddFunctionToDeclarationList(nullptr);
+    GameInterface::PrintConsoleMessage2("Hold", 5);
+    pUnit(3).SetNation(200);
+    scouts.setSearchEnemy(true);
+    pGroup(999).getUN();
+    pSMARTOBJECT(77).setSTATE("S");
+    EXPECT_EQ(world.journal.entries(),
+              (std::vector<std::string>{"AddFunctionToDeclarationList(null)", "PrintConsoleMessage2(\"Hold\", 5)",
+                                        "unit 3.SetNation(200)", "Scouts.setSearchEnemy(true)", "invalid group.getUN()",
+                                        "invalid smart object.setSTATE(\"S\")"}));
+    EXPECT_EQ(world.journal.matching("invalid"),
+              (std::vector<std::string>{"invalid group.getUN()", "invalid smart object.setSTATE(\"S\")"}));
+    world.journal.clear();
+    EXPECT_FALSE(world.journal.contains("Scouts"));
+}
+
 }  // namespace

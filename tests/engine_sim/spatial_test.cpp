@@ -410,4 +410,37 @@ TEST(GroupMembershipTest, UnitsAddedInAnyOrderAndAgainAreHeldOnce)
     }
 }
 
+// Within one call the engine's count of a group's members follows a unit that leaves it: the unit may
+// join the group again in the same call. The group's members do not rise, so that the count is what
+// tells whether it holds a unit.
+struct Rejoin {
+    int32_t group, other, unit, zone;
+};
+Rejoin g_rejoin;
+int32_t leaveAndRejoin(pSMARTOBJECT&, _str&, pMSG&)
+{
+    pGroup group(g_rejoin.group);
+    pGroup other(g_rejoin.other);
+    iNode zone(g_rejoin.zone);
+    group.AddUnitGID(g_rejoin.unit);
+    group.RemUnitsInZone(zone, other);
+    group.AddUnitGID(g_rejoin.unit);
+    return 1;
+}
+
+TEST(GroupMembershipTest, AUnitThatLeftAGroupInACallMayJoinItAgainInTheSameCall)
+{
+    sim::World world;
+    const int32_t first = world.addUnit({1, 0, 0, 0});
+    const int32_t second = world.addUnit({1, 0, 10, 0});
+    const int32_t rover = world.addUnit({1, 0, 5000, 5000});
+    g_rejoin = {world.addGroup("Band", {second, first}), world.addGroup("Other"), rover, world.addNode(5000, 5000, 10)};
+    world.bindKind("REJOIN", leaveAndRejoin);
+    world.send(world.createSmartObject("REJOIN"), "MSG_GO");
+    EXPECT_EQ(world.unitSet(g_rejoin.group)->units, (std::vector<int32_t>{second, first, rover}));
+    EXPECT_EQ(world.unitSet(g_rejoin.other)->units, std::vector<int32_t>{rover});
+    EXPECT_EQ(world.unitSet(g_rejoin.group)->added, 2);
+    EXPECT_EQ(world.unitSet(g_rejoin.group)->removed, 1);
+}
+
 }  // namespace
