@@ -399,6 +399,66 @@ counter = 5
         self.assertIn("no machine has the state 'ST_IDEL'", done.stderr)
 
 
+class RunnerTest(unittest.TestCase):
+    """`warloom-sandbox test`: a folder of scenarios as a test suite."""
+
+    PASSING = ExpectationTest.SCENARIO + '[[expect]]\ngroup = "Guards"\nliving = 2\n'
+    FAILING = ExpectationTest.SCENARIO + '[[expect]]\ngroup = "Guards"\nliving = 3\n'
+    KNOWN = FAILING.replace("until = 1000", 'until = 1000\nknown_failure = "one guard too many"')
+
+    def suite(self, files):
+        folder = tempfile.mkdtemp()
+        for name, text in files.items():
+            os.makedirs(os.path.dirname(os.path.join(folder, name)), exist_ok=True)
+            with open(os.path.join(folder, name), "w") as file:
+                file.write(text)
+        return folder
+
+    def runner(self, *args):
+        return subprocess.run([SANDBOX, "test", *args], capture_output=True, text=True, timeout=300)
+
+    def test_a_suite_with_each_outcome(self):
+        folder = self.suite({"a_pass.toml": self.PASSING, "b_fail.toml": self.FAILING, "c_known.toml": self.KNOWN,
+                             "d/e_bad.toml": BASE + "[[expect]]\nby = 100\n", "notes.txt": "not a scenario"})
+        junit = os.path.join(folder, "report.xml")
+        done = self.runner("-j", "3", "--junit", junit, folder, os.path.join(folder, "notes.txt"))
+        self.assertEqual(done.returncode, 3, done.stderr)
+        lines = done.stdout.splitlines()
+        words = [line.split()[0] + " " + os.path.relpath(line.split()[1], folder) for line in lines[:-1]]
+        self.assertEqual(words, ["passed a_pass.toml", "FAILED b_fail.toml", "known c_known.toml", "BAD d/e_bad.toml",
+                                 "BAD notes.txt"], "in the order given, folders sorted, at any depth, only *.toml")
+        expect_line = ExpectationTest.SCENARIO.count("\n") + 1
+        self.assertIn(f"b_fail.toml:{expect_line}:1: expected Guards with 3 living units at the end, saw 2 at t=1000",
+                      lines[1])
+        self.assertIn(f"d/e_bad.toml:{BASE_LINES + 1}:1: an expectation looks at one of", lines[3])
+        self.assertRegex(lines[-1], r"^5 scenarios: 1 passed, 1 known failures, 1 failed, 2 bad \(\d+\.\d\d s\)$")
+        import xml.etree.ElementTree as ElementTree
+        suite = ElementTree.parse(junit).getroot().find("testsuite")
+        self.assertEqual((suite.get("tests"), suite.get("failures"), suite.get("errors")), ("5", "1", "2"))
+        failed = [case for case in suite.iter("testcase") if case.find("failure") is not None]
+        self.assertIn("expected Guards with 3 living units", failed[0].find("failure").get("message"))
+
+    def test_a_suite_that_passes(self):
+        folder = self.suite({"a.toml": self.PASSING, "b.toml": self.KNOWN})
+        done = self.runner(folder)
+        self.assertEqual(done.returncode, 0, done.stdout)
+        self.assertIn("2 scenarios: 1 passed, 1 known failures", done.stdout)
+
+    def test_shards_split_the_suite_without_overlap(self):
+        folder = self.suite({f"s{i:02}.toml": self.PASSING for i in range(12)})
+        seen = []
+        for shard in range(1, 4):
+            done = self.runner("--shard", f"{shard}/3", folder)
+            self.assertEqual(done.returncode, 0, done.stdout)
+            seen += [line.split()[1] for line in done.stdout.splitlines()[:-1]]
+        self.assertEqual(sorted(seen), sorted(os.path.join(folder, f"s{i:02}.toml") for i in range(12)))
+
+    def test_bad_usage(self):
+        for args in ([], ["-j"], ["-j", "0", "x"], ["--shard", "4/3", "x"], ["--shard", "1/0", "x"], ["--bogus", "x"]):
+            with self.subTest(args):
+                self.assertEqual(self.runner(*args).returncode, 2)
+
+
 class WorldTest(unittest.TestCase):
     """What the sandbox itself does to the world: world events and who holds an area."""
 

@@ -6,15 +6,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine_sim/loader.h"
 #include "engine_sim/world.h"
+#include "tools/sandbox/child_process.h"
 #include "tools/sandbox/event_writers.h"
 #include "tools/sandbox/output_file.h"
 #include "tools/sandbox/runner.h"
 #include "tools/sandbox/scenario_reader.h"
 #include "tools/sandbox/svg_writer.h"
+#include "tools/sandbox/test_runner.h"
 
 namespace {
 
@@ -27,6 +30,7 @@ constexpr int32_t kLongRun = 1000;
 
 const char* const kUsage =
     "usage: warloom-sandbox [--events FILE] [--svg FILE] [--plugin PATH] [--quiet] SCENARIO.toml\n"
+    "       warloom-sandbox test [-j N] [--junit FILE] [--shard K/N] [--plugin PATH] PATH...\n"
     "       warloom-sandbox [--plugin PATH] --declarations\n";
 
 struct Options {
@@ -144,10 +148,55 @@ int play(const Options& options, sim::World& world)
     return judge(read.scenario, failures) ? kCompleted : kNotMet;
 }
 
+// `test [-j N] [--junit FILE] [--shard K/N] [--plugin PATH] PATH...`: false on a mistake.
+bool parseTestOptions(const std::vector<std::string>& args, sandbox::TestOptions& options)
+{
+    options.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool valued = arg == "-j" || arg == "--junit" || arg == "--shard" || arg == "--plugin";
+        if (valued && i + 1 == args.size())
+            return false;
+        if (arg == "-j") {
+            const std::string& count = args[++i];
+            if (count.empty() || count.size() > 4 || count.find_first_not_of("0123456789") != std::string::npos)
+                return false;
+            options.jobs = std::stoi(count);
+            if (options.jobs < 1)
+                return false;
+        } else if (arg == "--junit") {
+            options.junit = args[++i];
+        } else if (arg == "--shard") {
+            if (!sandbox::parseShard(args[++i], options.shard, options.shards))
+                return false;
+        } else if (arg == "--plugin") {
+            options.extra = {"--plugin", args[++i]};
+        } else if (arg.rfind("-", 0) == 0) {
+            return false;
+        } else {
+            options.paths.push_back(arg);
+        }
+    }
+    return !options.paths.empty();
+}
+
+int test(int argc, char** argv)
+{
+    sandbox::TestOptions options;
+    if (!parseTestOptions(std::vector<std::string>(argv + 2, argv + argc), options)) {
+        std::fputs(kUsage, stderr);
+        return kBadInput;
+    }
+    options.program = sandbox::ownPath(argv[0]);
+    return sandbox::runTests(options);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "test")
+        return test(argc, argv);
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::fputs(kUsage, stderr);

@@ -1,0 +1,174 @@
+#include "tools/sandbox/child_process.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+extern char** environ;
+#endif
+
+namespace sandbox {
+
+#if defined(_WIN32)
+
+namespace {
+
+// One argument as the C runtime splits a command line: quoted, with backslashes doubled before a quote.
+std::string quoteArgument(const std::string& arg)
+{
+    std::string quoted = "\"";
+    std::size_t slashes = 0;
+    for (const char c : arg) {
+        if (c == '\\') {
+            ++slashes;
+            continue;
+        }
+        quoted.append(c == '"' ? slashes * 2 + 1 : slashes, '\\');
+        slashes = 0;
+        quoted += c;
+    }
+    quoted.append(slashes * 2, '\\');
+    return quoted + "\"";
+}
+
+}  // namespace
+
+ChildResult runChild(const std::string& program, const std::vector<std::string>& args)
+{
+    ChildResult result;
+    std::string line = quoteArgument(program);
+    for (const std::string& arg : args)
+        line += " " + quoteArgument(arg);
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    HANDLE nul = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+    if (nul == INVALID_HANDLE_VALUE || !CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
+        result.why = "cannot make a pipe";
+        return result;
+    }
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nul;
+    startup.hStdOutput = nul;
+    startup.hStdError = writeEnd;
+    PROCESS_INFORMATION process{};
+    result.started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                    &process) != 0;
+    CloseHandle(writeEnd);
+    CloseHandle(nul);
+    if (!result.started) {
+        CloseHandle(readEnd);
+        result.why = "cannot start " + program;
+        return result;
+    }
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        result.errors.append(buffer, got);
+    CloseHandle(readEnd);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    result.status = code <= 255 ? static_cast<int>(code) : -1;  // an exception's code is no exit status
+    if (result.status < 0)
+        result.why = "ended by exception " + std::to_string(code);
+    return result;
+}
+
+std::string ownPath(const char* argv0)
+{
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    return length > 0 && length < sizeof path ? std::string(path, length) : std::string(argv0);
+}
+
+#else
+
+namespace {
+
+// Closes the descriptors it holds when it goes.
+struct Pipe {
+    int ends[2] = {-1, -1};
+    ~Pipe()
+    {
+        for (const int end : ends)
+            if (end >= 0)
+                close(end);
+    }
+};
+
+}  // namespace
+
+ChildResult runChild(const std::string& program, const std::vector<std::string>& args)
+{
+    ChildResult result;
+    Pipe errors;
+    if (pipe(errors.ends) != 0) {
+        result.why = std::string("cannot make a pipe: ") + std::strerror(errno);
+        return result;
+    }
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errors.ends[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, errors.ends[0]);
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(errors.ends[1]);
+    errors.ends[1] = -1;
+    if (spawned != 0) {
+        result.why = "cannot start " + program + ": " + std::strerror(spawned);
+        return result;
+    }
+    result.started = true;
+    char buffer[4096];
+    for (ssize_t got; (got = read(errors.ends[0], buffer, sizeof buffer)) != 0;)
+        if (got > 0)
+            result.errors.append(buffer, static_cast<std::size_t>(got));
+        else if (errno != EINTR)
+            break;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) {
+        result.status = WEXITSTATUS(status);
+    } else {
+        result.status = -1;
+        result.why = WIFSIGNALED(status) ? std::string("killed by signal ") + std::to_string(WTERMSIG(status))
+                                         : std::string("did not exit");
+    }
+    return result;
+}
+
+std::string ownPath(const char* argv0)
+{
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    return length > 0 && static_cast<std::size_t>(length) < sizeof path ? std::string(path, static_cast<std::size_t>(length))
+                                                                          : std::string(argv0);
+}
+
+#endif
+
+}  // namespace sandbox
