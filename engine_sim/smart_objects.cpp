@@ -150,10 +150,13 @@ void World::applyStateChanges()
     m_applyingChanges = false;
 }
 
+// Setting the state it is in changes nothing: no change is noted.
 void World::setState(int32_t smartObject, const char* state)
 {
-    if (SmartObject* target = this->smartObject(smartObject))
-        changeState(smartObject, *target, state ? state : "", m_handling.empty() ? std::string() : m_handling.back());
+    SmartObject* target = this->smartObject(smartObject);
+    const std::string to = state ? state : "";
+    if (target && target->state != to)
+        changeState(smartObject, *target, to, m_handling.empty() ? std::string() : m_handling.back());
 }
 
 void World::changeState(int32_t id, SmartObject& changing, const std::string& to, const std::string& cause)

@@ -54,6 +54,10 @@ class Run:
         made = self.of("machine", kind=kind)[0]
         return [made["state"]] + [e["to"] for e in self.of("state", machine=made["machine"])]
 
+    def made(self, **fields):
+        """Units that came into the world during the run: those placed by the scenario name their group."""
+        return [e for e in self.of("unit", **fields) if "group" not in e]
+
     def result(self, function):
         return [e["result"] for e in self.of("call", function=function)]
 
@@ -125,10 +129,12 @@ class ExamplesTest(unittest.TestCase):
         self.assertGreaterEqual(len(forces), 2, "batches are handed to the owner's attackers")
         self.assertEqual([f["units"] for f in forces[:2]], [3, 6])
         self.assertEqual([(e["t"], e["type"]) for e in run.of("death")], [(3000, 9), (3000, 9)], "two of the guard")
-        made = run.of("unit", nation=3)
+        made = run.made(nation=3)
         self.assertEqual({e["type"] for e in made}, {9, 6}, "the batch's types and no others")
         # The refill after two of the guard fell: one order for exactly what was lacking.
-        refill = [e for e in run.of("order", group="Barracks", order="Produce", count=1) if e["t"] > 3000][0]
+        orders = run.of("order", group="Barracks", order="Produce")
+        refill = [e for e in orders if e["t"] > 3000 and [o["t"] for o in orders].count(e["t"]) == 1][0]
+        self.assertEqual(refill["args"], "9, 2", "two of the guard's type, and no support batch")
         until = min(e["t"] for e in run.of("state", kind="FSM_PRODUCE_02", to="ST_IDLE") if e["t"] > refill["t"])
         refilled = [e["type"] for e in made if refill["t"] < e["t"] <= until]
         self.assertEqual(refilled, [9, 9])
@@ -153,7 +159,7 @@ class ExamplesTest(unittest.TestCase):
         self.assertEqual((bought["t"], bought["answer"]), (500, 1))
         self.assertEqual(run.states("FSM_PRODUCE_01")[:5],
                          ["ST_GLOBAL", "ST_IDLE", "ST_BEGIN_PR", "ST_PRODUCE", "ST_END_PR"])
-        self.assertEqual([e["type"] for e in run.of("unit", nation=3)][:3], [12, 12, 12])
+        self.assertEqual([e["type"] for e in run.made(nation=3)][:3], [12, 12, 12])
         self.assertEqual(run.of("attack_force")[0]["nation"], 1, "the buyer gets the village's units")
         self.assertEqual(run.states("FSM_CloudDialog")[-1], "ST_END", "the conversation runs to its end")
         self.assertEqual([e["holder"] for e in run.of("area", area="Fort")], [1, 0, -1],
@@ -169,11 +175,24 @@ class ExamplesTest(unittest.TestCase):
                          "no one strikes the neutral caravan, nor is struck by it")
         self.assertEqual(run.of("attack_force")[0]["nation"], 1)
         self.assertTrue(run.of("fight", nation=3), "the village's attack force marches and fights")
-        self.assertEqual([e["type"] for e in run.of("unit", nation=0)][:2], [10, 10], "the workshop's footmen")
+        self.assertEqual([e["type"] for e in run.made(nation=0)][:2], [10, 10], "the workshop's footmen")
         paused = run.of("pause")[0]["t"]
         self.assertEqual(paused, 6000, "the conversation pauses the game")
         later = [e for e in run.events if e["t"] > paused and e["event"] in ("fight", "death", "unit", "state")]
         self.assertEqual(later, [], "nothing moves, fights or is made while the game is paused")
+
+    def test_every_event_and_field_is_in_the_readme(self):
+        with open(os.path.join(EXAMPLES, "..", "..", "README.md")) as file:
+            rows = [line.split("|") for line in file if line.startswith("| `")]
+        documented = {}
+        for row in rows:
+            for kind in row[1].replace("`", "").split(","):
+                documented[kind.strip()] = {f.strip() for f in row[2].replace("`", "").split(",") if f.strip()}
+        for name in self.example_names():
+            for event in self.example(name).events:
+                kind = event["event"]
+                self.assertIn(kind, documented, name)
+                self.assertLessEqual(set(event) - {"t", "event"}, documented[kind], f"{name}: {kind}")
 
     def test_events_repeat_byte_for_byte(self):
         for name in ("village_saboteur_conversation", "queries_and_commands"):
@@ -511,7 +530,7 @@ at = [1500, 900]
             run_events = [json.loads(line) for line in file]
         first = {e["area"]: e["holder"] for e in run_events if e["event"] == "area" and e["t"] == 0}
         self.assertEqual(first, {"Tie": 1, "Taken": 0, "Strangers": 3, "Empty": -1})
-        made = [e for e in run_events if e["event"] == "unit"]
+        made = [e for e in run_events if e["event"] == "unit" and "group" not in e]
         self.assertEqual([(e["nation"], e["type"]) for e in made], [(5, 10), (5, 10)], "the workshop made two")
         deaths = [e for e in run_events if e["event"] == "death"]
         self.assertEqual([(e["t"], e["nation"]) for e in deaths], [(500, 0)])

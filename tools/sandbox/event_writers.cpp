@@ -4,19 +4,6 @@
 
 namespace sandbox {
 
-namespace {
-
-std::string textValue(const Field& field)
-{
-    if (!field.isText)
-        return std::to_string(field.number);
-    if (!field.text.empty() && field.text.find(' ') == std::string::npos)
-        return field.text;
-    return "\"" + field.text + "\"";
-}
-
-}  // namespace
-
 std::string jsonString(const std::string& text)
 {
     std::string quoted = "\"";
@@ -43,7 +30,7 @@ std::string timelineText(const std::vector<Event>& events)
         std::snprintf(head, sizeof head, "%9d  %-12s", static_cast<int>(event.time), event.kind.c_str());
         text += head;
         for (const Field& field : event.fields)
-            text += " " + field.key + "=" + textValue(field);
+            text += " " + field.key + "=" + (field.isText ? jsonString(field.text) : std::to_string(field.number));
         text += "\n";
     }
     return text;

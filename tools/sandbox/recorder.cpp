@@ -1,5 +1,6 @@
 #include "tools/sandbox/recorder.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "common/int_range.h"
@@ -19,6 +20,13 @@ std::string firstQuoted(const std::string& entry)
     const std::size_t open = entry.find('"');
     const std::size_t close = open == std::string::npos ? open : entry.find('"', open + 1);
     return close == std::string::npos ? std::string() : entry.substr(open + 1, close - open - 1);
+}
+
+// The name of a named object of the script world, "" for none.
+template <class Named>
+std::string nameOf(const Named* object)
+{
+    return object ? object->name : std::string();
 }
 
 }  // namespace
@@ -132,12 +140,22 @@ void Recorder::noteUnit(int32_t gid, const sim::Unit& unit, std::map<int32_t, st
         m_tracks.resize(static_cast<std::size_t>(gid) + 1);
     Track& track = m_tracks[static_cast<std::size_t>(gid)];
     if (!track.known) {
-        track = Track{true, true, unit.alive, unit.nation, unit.hp, {}, m_world.now()};
-        if (m_world.now() > 0)
-            add(Event(m_world.now(), "unit").with("unit", gid).with("nation", unit.nation).with("type", unit.type)
-                    .with("x", unit.x).with("y", unit.y));
+        track = Track{true, true, unit.alive, unit.nation, unit.nationMask, unit.hp, {}, m_world.now()};
+        Event made(m_world.now(), "unit");
+        made.with("unit", gid);
+        if (const auto placed = m_unitGroups.find(gid); placed != m_unitGroups.end())
+            made.with("group", placed->second);
+        add(made.with("nation", unit.nation).with("type", unit.type).with("x", unit.x).with("y", unit.y));
     }
     track.present = true;
+    if (unit.nation != track.nation) {
+        add(Event(m_world.now(), "nation").with("unit", gid).with("from", track.nation).with("to", unit.nation));
+        track.nation = unit.nation;
+    }
+    if (unit.nationMask != track.mask) {
+        add(Event(m_world.now(), "mask").with("unit", gid).with("mask", unit.nationMask));
+        track.mask = unit.nationMask;
+    }
     if (unit.container >= 0 || !track.alive)
         return;
     if (unit.hp < track.hp)
@@ -176,24 +194,52 @@ void Recorder::observeUnits()
     }
 }
 
-// Orders and messages of this look, one event per group and kind of order, one per message name.
+// A journal entry's arguments, with the nodes the scenario named by their names.
+std::string Recorder::arguments(const std::string& entry, std::size_t open) const
+{
+    const std::size_t close = entry.rfind(')');
+    std::string args = close == std::string::npos || close < open ? std::string() : entry.substr(open, close - open);
+    for (std::size_t at = args.find("node "); at != std::string::npos; at = args.find("node ", at + 5)) {
+        std::size_t end = at + 5;
+        while (end < args.size() && args[end] >= '0' && args[end] <= '9')
+            ++end;
+        const auto named = end > at + 5 ? m_nodeNames.find(std::stoi(args.substr(at + 5, end - at - 5))) : m_nodeNames.end();
+        if (named != m_nodeNames.end())
+            args.replace(at + 5, end - at - 5, named->second);
+    }
+    return args;
+}
+
+void Recorder::noteMask(const std::string& group, int64_t mask)
+{
+    const auto [known, fresh] = m_masks.try_emplace(group, mask);
+    if (!fresh && known->second == mask)
+        return;
+    known->second = mask;
+    add(Event(m_world.now(), "group_mask").with("group", group).with("mask", mask));
+}
+
+// The orders of this look, each with its arguments as the plug-in gave them, changes of a group's
+// nation mask, and the messages sent, one event per message name.
 void Recorder::observeJournal()
 {
-    std::map<std::pair<std::string, std::string>, int64_t> orders;
     std::map<std::string, int64_t> messages;
     for (const std::string& entry : m_world.journal.entries()) {
         if (entry.rfind("SendMSG(", 0) == 0)
             ++messages[firstQuoted(entry)];
+        if (const std::size_t at = entry.find(".setNMASK("); at != std::string::npos)
+            noteMask(entry.substr(0, at), std::strtol(arguments(entry, at + 10).c_str(), nullptr, 10));
         for (const char* order : kOrders)
             if (const std::size_t at = entry.find(order); at != std::string::npos) {
                 const std::size_t dot = order[0] == '.' ? 1 : 0;
-                ++orders[{entry.substr(0, at), std::string(order + dot, std::strlen(order) - dot - 1)}];
+                const std::size_t length = std::strlen(order);
+                add(Event(m_world.now(), "order").with("group", entry.substr(0, at))
+                        .with("order", std::string(order + dot, length - dot - 1))
+                        .with("args", arguments(entry, at + length)));
                 break;
             }
     }
     m_world.journal.clear();
-    for (const auto& [order, count] : orders)
-        add(Event(m_world.now(), "order").with("group", order.first).with("order", order.second).with("count", count));
     for (const auto& [name, count] : messages)
         add(Event(m_world.now(), "message").with("name", name).with("count", count));
 }
@@ -204,8 +250,22 @@ void Recorder::observeShown()
         add(Event(m_world.now(), "hint").with("text", m_world.hints[m_hints].text).with("for", m_world.hints[m_hints].time));
     for (; m_alerts < m_world.alerts.size(); ++m_alerts) {
         const sim::Alert& alert = m_world.alerts[m_alerts];
-        add(Event(m_world.now(), "alert").with("nation", alert.nation).with("x", alert.x).with("y", alert.y));
+        add(Event(m_world.now(), "alert").with("nation", alert.nation).with("x", alert.x).with("y", alert.y)
+                .with("for", alert.duration));
     }
+    for (; m_abilities < m_world.abilityUses.size(); ++m_abilities) {
+        const sim::AbilityUse& use = m_world.abilityUses[m_abilities];
+        add(Event(m_world.now(), "ability").with("ability", nameOf(m_world.ability(use.ability)))
+                .with("group", groupName(use.caster)).with("target", groupName(use.target)).with("x", use.x)
+                .with("y", use.y));
+    }
+    for (; m_shots < m_world.shots.size(); ++m_shots) {
+        const sim::WeaponShot& shot = m_world.shots[m_shots];
+        add(Event(m_world.now(), "shot").with("weapon", nameOf(m_world.weaponMod(shot.weapon))).with("from", shot.sourceGid)
+                .with("from_x", shot.sourceX).with("from_y", shot.sourceY).with("to", shot.destinationGid)
+                .with("to_x", shot.destinationX).with("to_y", shot.destinationY));
+    }
+    observeResources();
     for (; m_forces < m_world.attackForces.size(); ++m_forces) {
         const sim::AttackForce& force = m_world.attackForces[m_forces];
         add(Event(m_world.now(), "attack_force").with("nation", force.nation)
@@ -219,6 +279,18 @@ void Recorder::observeShown()
     if (m_world.gamePaused != m_paused) {
         m_paused = m_world.gamePaused;
         add(Event(m_world.now(), m_paused ? "pause" : "resume"));
+    }
+}
+
+// A nation's stock of a resource whenever it differs from the last look, the first look included.
+void Recorder::observeResources()
+{
+    for (const auto& [key, amount] : m_world.resources) {
+        const auto [known, fresh] = m_resources.try_emplace(key, amount);
+        if (!fresh && known->second == amount)
+            continue;
+        known->second = amount;
+        add(Event(m_world.now(), "resource").with("nation", key.first).with("kind", key.second).with("amount", amount));
     }
 }
 

@@ -21,6 +21,7 @@ struct Track {
     bool present = false;
     bool alive = true;
     int32_t nation = 0;
+    int32_t mask = 0;
     int32_t hp = 0;
     std::vector<Point> points;
     int32_t storedAt = 0;  // time of the last point kept
@@ -32,6 +33,9 @@ public:
     Recorder(sim::World& world, int32_t stride);
 
     void add(Event event) { m_events.push_back(std::move(event)); }
+    // Names for the record: the scenario's nodes by id, and the group each placed unit stands in.
+    void nameNodes(std::map<int32_t, std::string> names) { m_nodeNames = std::move(names); }
+    void nameUnits(std::map<int32_t, std::string> groups) { m_unitGroups = std::move(groups); }
     // Follows who holds an area: the nation with the most living units within its radius.
     void watchArea(int32_t id, const std::string& name);
     // Notes what changed since the last look, at the world's time.
@@ -56,6 +60,9 @@ private:
     void observeJournal();
     void observeShown();
     void observeAreas();
+    void observeResources();
+    void noteMask(const std::string& group, int64_t mask);
+    std::string arguments(const std::string& entry, std::size_t open) const;
     void noteUnit(int32_t gid, const sim::Unit& unit, std::map<int32_t, std::vector<Point>>& struck);
     void keepPoint(Track& track, const sim::Unit& unit, bool always);
     Event machineEvent(const char* kind, int32_t id, const Machine& machine) const;
@@ -73,6 +80,12 @@ private:
     };
     std::vector<WatchedArea> m_areas;
     std::size_t m_changes = 0;
+    std::map<int32_t, std::string> m_nodeNames;
+    std::map<int32_t, std::string> m_unitGroups;
+    std::map<std::pair<int32_t, int32_t>, int32_t> m_resources;
+    std::map<std::string, int64_t> m_masks;  // by group
+    std::size_t m_abilities = 0;
+    std::size_t m_shots = 0;
     std::size_t m_hints = 0;
     std::size_t m_alerts = 0;
     std::size_t m_forces = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <map>
 
 #include "tools/sandbox/expectations.h"
 
@@ -20,6 +21,36 @@ std::vector<int32_t> livingUnits(const sim::World& world, int32_t group)
     return living;
 }
 
+// Parameters as the scenario gave them: "name=value" each, texts quoted, references by what they name.
+std::string argumentsText(const std::vector<Argument>& arguments)
+{
+    std::string text;
+    for (const Argument& argument : arguments) {
+        text += (text.empty() ? "" : " ") + argument.name + "=";
+        const Value& value = argument.value;
+        switch (value.source) {
+        case Value::Source::Literal:
+            if (argument.type == sim::VarType::Str)
+                text += "\"" + value.text + "\"";
+            else if (argument.type == sim::VarType::Bool)
+                text += value.flag ? "true" : "false";
+            else
+                text += std::to_string(value.number);
+            break;
+        case Value::Source::Named:
+            text += value.text;
+            break;
+        case Value::Source::Area:
+            text += "{ area = " + value.text + " }";
+            break;
+        case Value::Source::Variable:
+            text += "{ variable = " + value.text + " }";
+            break;
+        }
+    }
+    return text;
+}
+
 class Run {
 public:
     Run(const Scenario& scenario, sim::World& world, Recorder& recorder)
@@ -32,6 +63,20 @@ public:
     {
         for (const auto& [name, id] : m_built.areas)
             m_recorder.watchArea(id, name);
+    }
+    // The record names the scenario's nodes, and the group of each unit placed.
+    void nameForRecord()
+    {
+        std::map<int32_t, std::string> nodes;
+        for (const auto& [name, id] : m_built.nodes)
+            nodes[id] = name;
+        m_recorder.nameNodes(nodes);
+        std::map<int32_t, std::string> units;
+        for (const GroupSpec& group : m_scenario.groups)
+            if (const sim::UnitSet* set = m_world.group(m_built.groups.at(group.name)))
+                for (const int32_t gid : set->units)
+                    units.emplace(gid, group.name);
+        m_recorder.nameUnits(units);
     }
     bool stopHolds() const;
     const Built& built() const { return m_built; }
@@ -71,7 +116,7 @@ void Run::make(const CallSpec& call)
                                     [](const Argument& argument) { return argument.type == sim::VarType::Group; });
     if (group != call.args.end())
         made.with("group", group->value.text);
-    m_recorder.add(made.with("result", result));
+    m_recorder.add(made.with("params", argumentsText(call.args)).with("result", result));
 }
 
 // Each unit walks to its own place in a row around the point, so that they do not end on one spot.
@@ -181,6 +226,7 @@ std::vector<std::string> runScenario(const Scenario& scenario, sim::World& world
     world.journal.setEnabled(true);  // the recorder reads the plug-in's orders and messages from it
     Run run(scenario, world, recorder);
     run.watchAreas();
+    run.nameForRecord();
     Expectations expectations(scenario, world, run.built());
     for (;;) {
         run.playDue();
