@@ -56,6 +56,8 @@ int32_t World::call(const std::string& name, pParamList* list)
     m_handling.push_back(name);
     const int32_t result = found->second(list);
     m_handling.pop_back();
+    if (afterHandling)
+        afterHandling(-1, name);
     // A change of state a script call requested takes effect when the call returns, before what the call
     // left behind is reclaimed: the smart objects it leaves may still receive their "MSG_EXIT".
     if (m_callDepth == 1 && m_deliveryDepth == 0)
@@ -93,6 +95,8 @@ int32_t World::send(int32_t smartObject, const std::string& message, int32_t par
     m_handling.push_back(message);
     const int32_t result = machine->second(handle, state, delivered);
     m_handling.pop_back();
+    if (afterHandling)
+        afterHandling(smartObject, message);
     if (result != 1)
         unhandled.push_back(call + " -> " + std::to_string(result));
     if (--m_deliveryDepth == 0)

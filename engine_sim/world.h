@@ -481,6 +481,10 @@ public:
     void setState(int32_t smartObject, const char* state);
     // Every change of a smart object's state, in order.
     std::vector<StateChange> stateChanges;
+    // Called as each script function or message delivery returns, with what was handled (and the smart
+    // object it was delivered to, -1 for a script function), for a tool that follows the plug-in's
+    // changes as they are made.
+    std::function<void(int32_t smartObject, const std::string& handled)> afterHandling;
     // Releases a group from every smart object it is attached to; true when there was one. Those still
     // without a group when the outermost call returns are reclaimed (when released outside any call, at
     // the end of the next call or at the next update).

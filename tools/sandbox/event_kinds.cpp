@@ -15,6 +15,10 @@ const std::vector<std::string>* eventFields(const std::string& kind)
         {"mask", {"unit", "mask"}},
         {"group_mask", {"group", "mask"}},
         {"resource", {"nation", "kind", "amount"}},
+        {"variable", {"name", "value", "cause"}},
+        {"line", {"conversation", "number", "speakers", "speech"}},
+        {"clouds_hidden", {}},
+        {"speech", {"file"}},
         {"ability", {"ability", "group", "target", "x", "y"}},
         {"shot", {"weapon", "from", "from_x", "from_y", "to", "to_x", "to_y"}},
         {"death", {"unit", "nation", "type", "x", "y"}},
@@ -31,7 +35,7 @@ const std::vector<std::string>* eventFields(const std::string& kind)
         {"resume", {}},
         {"area", {"area", "holder"}},
         {"call", {"function", "group", "params", "result"}},
-        {"world", {"action", "subject", "message", "answer"}},
+        {"world", {"action", "subject", "message", "answer", "wrote"}},
         {"end", {"reason"}},
     };
     const auto found = kinds.find(kind);

@@ -12,7 +12,7 @@ namespace {
 // The journal's orders worth an event, as they follow the group's name (or stand alone).
 const char* const kOrders[] = {".Send(",          ".SendID(",          ".AttackUseNearest(", ".AttackUseIDS(",
                                ".Attack(",        ".MarkTime(",        ".Produce(",          ".SendSmartly(",
-                               ".ClearOrders(",   "dl_ShowCloudDialog(", "AddTomahawksAttackers("};
+                               ".ClearOrders(",   "AddTomahawksAttackers("};
 
 // The first quoted text of a journal entry: the message of "SendMSG("MSG_ENTER", ...)".
 std::string firstQuoted(const std::string& entry)
@@ -52,8 +52,55 @@ bool groupCentre(const sim::World& world, int32_t group, Point& centre)
 
 Recorder::Recorder(sim::World& world, int32_t stride) : m_world(world), m_stride(stride) {}
 
+Field valueField(const sim::Variable& variable)
+{
+    Field value{"value", variable.type == sim::VarType::Str, 0, {}};
+    if (variable.type == sim::VarType::Str)
+        value.text = variable.text.pchar();
+    else
+        value.number = variable.type == sim::VarType::Bool ? (variable.flag ? 1 : 0) : variable.number;
+    return value;
+}
+
+bool sameValue(const Field& a, const Field& b)
+{
+    return a.isText == b.isText && a.number == b.number && a.text == b.text;
+}
+
+void Recorder::followScript(int32_t script)
+{
+    m_script = script;
+    m_variables.clear();
+    noteVariables("", true);  // the values it starts with are the scenario's, not changes
+}
+
+void Recorder::noteVariables(const std::string& cause, bool quietly)
+{
+    const sim::ParamList* list = m_world.list(m_script);
+    if (!list)
+        return;
+    for (const int32_t id : list->variables) {
+        const sim::Variable* own = m_world.variable(id);
+        const sim::Variable* reached = m_world.resolve(id);
+        if (!own || !reached)
+            continue;
+        const Field value = valueField(*reached);
+        const auto [known, fresh] = m_variables.try_emplace(own->name, value);
+        if (!fresh && sameValue(known->second, value))
+            continue;
+        known->second = value;
+        if (quietly)
+            continue;
+        Event changed(m_world.now(), "variable");
+        changed.with("name", own->name);
+        changed.fields.push_back(value);
+        add(changed.with("cause", cause));
+    }
+}
+
 void Recorder::observe()
 {
+    noteVariables("");
     observeMachines();
     observeUnits();
     observeJournal();
@@ -219,6 +266,33 @@ void Recorder::noteMask(const std::string& group, int64_t mask)
     add(Event(m_world.now(), "group_mask").with("group", group).with("mask", mask));
 }
 
+// A line of a conversation shown, with its speakers and speech; the clouds hidden; a speech played.
+bool Recorder::noteConversation(const std::string& entry)
+{
+    constexpr char kShow[] = "dl_ShowCloudDialog(line ";
+    if (entry.rfind(kShow, 0) == 0) {
+        const int32_t id = std::atoi(entry.c_str() + sizeof kShow - 1);
+        const sim::DialogLine* line = m_world.dialogLine(id);
+        const auto named = m_lineNames.find(id);
+        Event shown(m_world.now(), "line");
+        shown.with("conversation", named == m_lineNames.end() ? std::string() : named->second.first)
+            .with("number", named == m_lineNames.end() ? 0 : named->second.second)
+            .with("speakers", line ? groupName(line->group) : std::string())
+            .with("speech", line ? line->speech : std::string());
+        add(shown);
+        return true;
+    }
+    if (entry.rfind("dl_HideCloudDialog(", 0) == 0) {
+        add(Event(m_world.now(), "clouds_hidden"));
+        return true;
+    }
+    if (entry.rfind("ogg_Play(", 0) == 0) {
+        add(Event(m_world.now(), "speech").with("file", firstQuoted(entry)));
+        return true;
+    }
+    return false;
+}
+
 // The orders of this look, each with its arguments as the plug-in gave them, changes of a group's
 // nation mask, and the messages sent, one event per message name.
 void Recorder::observeJournal()
@@ -227,6 +301,8 @@ void Recorder::observeJournal()
     for (const std::string& entry : m_world.journal.entries()) {
         if (entry.rfind("SendMSG(", 0) == 0)
             ++messages[firstQuoted(entry)];
+        if (noteConversation(entry))
+            continue;
         if (const std::size_t at = entry.find(".setNMASK("); at != std::string::npos)
             noteMask(entry.substr(0, at), std::strtol(arguments(entry, at + 10).c_str(), nullptr, 10));
         for (const char* order : kOrders)

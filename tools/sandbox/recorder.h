@@ -36,8 +36,14 @@ public:
     // Names for the record: the scenario's nodes by id, and the group each placed unit stands in.
     void nameNodes(std::map<int32_t, std::string> names) { m_nodeNames = std::move(names); }
     void nameUnits(std::map<int32_t, std::string> groups) { m_unitGroups = std::move(groups); }
+    void nameLines(std::map<int32_t, std::pair<std::string, int32_t>> lines) { m_lineNames = std::move(lines); }
     // Follows who holds an area: the nation with the most living units within its radius.
     void watchArea(int32_t id, const std::string& name);
+    // Follows the script's own variables (of the list `script`): each change becomes an event, noted
+    // as the plug-in makes it, with what it was handling.
+    void followScript(int32_t script);
+    // A script function or message delivery has returned (see sim::World::afterHandling).
+    void handled(const std::string& what) { noteVariables(what); }
     // Notes what changed since the last look, at the world's time.
     void observe();
     // Ends every track at the unit's last place.
@@ -61,7 +67,9 @@ private:
     void observeShown();
     void observeAreas();
     void observeResources();
+    void noteVariables(const std::string& cause, bool quietly = false);
     void noteMask(const std::string& group, int64_t mask);
+    bool noteConversation(const std::string& entry);
     std::string arguments(const std::string& entry, std::size_t open) const;
     void noteUnit(int32_t gid, const sim::Unit& unit, std::map<int32_t, std::vector<Point>>& struck);
     void keepPoint(Track& track, const sim::Unit& unit, bool always);
@@ -82,8 +90,11 @@ private:
     std::size_t m_changes = 0;
     std::map<int32_t, std::string> m_nodeNames;
     std::map<int32_t, std::string> m_unitGroups;
+    std::map<int32_t, std::pair<std::string, int32_t>> m_lineNames;
     std::map<std::pair<int32_t, int32_t>, int32_t> m_resources;
     std::map<std::string, int64_t> m_masks;  // by group
+    int32_t m_script = -1;
+    std::map<std::string, Field> m_variables;  // the script's, by name, as last noted
     std::size_t m_abilities = 0;
     std::size_t m_shots = 0;
     std::size_t m_hints = 0;
@@ -93,6 +104,11 @@ private:
     std::size_t m_unexpected = 0;
     bool m_paused = false;
 };
+
+// A variable's value for the record, as a field "value": a number (1 or 0 for a flag, the id of an
+// object), or a text.
+Field valueField(const sim::Variable& variable);
+bool sameValue(const Field& a, const Field& b);
 
 // The centre of a group's living units, or nothing when none is left.
 bool groupCentre(const sim::World& world, int32_t group, Point& centre);

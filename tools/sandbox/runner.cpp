@@ -51,6 +51,33 @@ std::string argumentsText(const std::vector<Argument>& arguments)
     return text;
 }
 
+// The variables of a list, each as a field named after it.
+std::vector<Field> listValues(const sim::World& world, int32_t list)
+{
+    std::vector<Field> values;
+    if (const sim::ParamList* found = world.list(list))
+        for (const int32_t id : found->variables)
+            if (const sim::Variable* reached = world.resolve(id)) {
+                values.push_back(valueField(*reached));
+                values.back().key = world.variable(id)->name;
+            }
+    return values;
+}
+
+// What a machine wrote into a message's parameters: "name=value" for each variable it added or changed.
+std::string written(const std::vector<Field>& before, const std::vector<Field>& after)
+{
+    std::string text;
+    for (const Field& value : after) {
+        const auto earlier = std::find_if(before.begin(), before.end(), [&](const Field& f) { return f.key == value.key; });
+        if (earlier != before.end() && sameValue(*earlier, value))
+            continue;
+        text += (text.empty() ? "" : " ") + value.key + "=" +
+                (value.isText ? "\"" + value.text + "\"" : std::to_string(value.number));
+    }
+    return text;
+}
+
 class Run {
 public:
     Run(const Scenario& scenario, sim::World& world, Recorder& recorder)
@@ -77,6 +104,7 @@ public:
                 for (const int32_t gid : set->units)
                     units.emplace(gid, group.name);
         m_recorder.nameUnits(units);
+        m_recorder.nameLines(m_built.lines);
     }
     bool stopHolds() const;
     const Built& built() const { return m_built; }
@@ -173,8 +201,10 @@ void Run::play(const WorldEventSpec& event)
     case WorldAction::Message: {
         pParamList params = m_world.newList();
         fillList(m_world, m_built, params, event.params);
+        const std::vector<Field> before = listValues(m_world, params.id());
         played.with("message", event.message);
         played.with("answer", m_world.send(m_built.machines[event.subject], event.message, params.id()));
+        played.with("wrote", written(before, listValues(m_world, params.id())));
         break;
     }
     }
@@ -227,6 +257,8 @@ std::vector<std::string> runScenario(const Scenario& scenario, sim::World& world
     Run run(scenario, world, recorder);
     run.watchAreas();
     run.nameForRecord();
+    recorder.followScript(run.built().script.id());
+    world.afterHandling = [&recorder](int32_t, const std::string& what) { recorder.handled(what); };
     Expectations expectations(scenario, world, run.built());
     for (;;) {
         run.playDue();
@@ -241,6 +273,7 @@ std::vector<std::string> runScenario(const Scenario& scenario, sim::World& world
         if (progress)
             progress(world.now(), scenario.until);
     }
+    world.afterHandling = nullptr;
     recorder.finish();
     expectations.finish();
     return expectations.failures();

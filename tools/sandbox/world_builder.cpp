@@ -82,14 +82,16 @@ void addArrays(const Scenario& scenario, sim::World& world, Built& built)
                               wanted.kind == ElementKind::Node ? built.nodes[name] : built.groups[name]);
         for (int32_t value : wanted.integers)
             world.pushInt(array, value);
+        int32_t number = 0;
         for (const DialogLineSpec& line : wanted.lines) {
             if (!line.speech.empty()) {
                 world.files.insert(line.speech);
                 if (line.length > 0)
                     world.speechLength[line.speech] = line.length;
             }
-            world.pushElement(array, sim::VarType::Dialog,
-                              world.addDialogLine({built.groups[line.speakers], line.speech, line.textLines}));
+            const int32_t id = world.addDialogLine({built.groups[line.speakers], line.speech, line.textLines});
+            world.pushElement(array, sim::VarType::Dialog, id);
+            built.lines[id] = {wanted.name, ++number};
         }
         built.arrays[wanted.name] = array.id();
     }

@@ -22,6 +22,8 @@ struct Built {
     std::map<std::string, int32_t> abilities;
     std::map<std::string, int32_t> cameras;
     std::map<std::string, int32_t> weapons;
+    // Conversation lines by the engine's id: the array holding each and its number there, from 1.
+    std::map<int32_t, std::pair<std::string, int32_t>> lines;
     pParamList script;
 };
 
