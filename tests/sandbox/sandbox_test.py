@@ -270,6 +270,16 @@ BAD = [
     ("a byte UTF-8 never uses", b"# \xff\n", 1, 3, "malformed UTF-8: a byte that UTF-8 never uses"),
     ("a control character", b"# a\r\n# bell\x07\n", 2, 7, "control character U+0007 is not allowed"),
     ("a carriage return alone", b"# a\rb\n", 1, 4, "a carriage return without a line feed"),
+    # What a scenario puts in the world besides units.
+    ("a variable set to a value of another kind", "[variables]\nalarm = false\n[[events]]\nat = 0\nset = \"alarm\"\nvalue = 3\n",
+     6, 9, "must be of the type of variable 'alarm'"),
+    ("a request that asks for nothing", "[[events]]\nat = 0\nskip = false\n", 3, 8, "write skip = true"),
+    ("a group inside one below it", '[[groups]]\nname = "In"\nnation = 0\nunit = "soldier"\ncount = 1\nat = [1, 1]\n'
+     'inside = "Later"\n', 7, 10, "unknown group 'Later'"),
+    ("nothing where a number is wanted", CALL + "params = { Object = \"Guards\", R = { nothing = true } }\n", 4, 35,
+     "'R' of ACF_GuardZone00 is INT: a value, which cannot name nothing"),
+    ("a message to no machine or group", '[[events]]\nat = 0\nmessage = "MSG_RUN"\nto = "Nobody"\n', 4, 6,
+     "no machine or group 'Nobody'"),
     # Expectations are checked when the scenario is read.
     ("an expectation of an unknown group", '[[expect]]\ngroup = "Ghosts"\nliving = 1\n', 2, 9, "unknown group 'Ghosts'"),
     ("a misspelt state", '[[expect]]\ngroup = "Guards"\nstate = "ST_IDEL"\n', 3, 9, "no machine has the state 'ST_IDEL'"),

@@ -15,6 +15,7 @@ const std::vector<std::string>* eventFields(const std::string& kind)
         {"mask", {"unit", "mask"}},
         {"group_mask", {"group", "mask"}},
         {"resource", {"nation", "kind", "amount"}},
+        {"node", {"node", "x", "y", "r"}},
         {"variable", {"name", "value", "cause"}},
         {"line", {"conversation", "number", "speakers", "speech"}},
         {"clouds_hidden", {}},
@@ -36,6 +37,7 @@ const std::vector<std::string>* eventFields(const std::string& kind)
         {"area", {"area", "holder"}},
         {"call", {"function", "group", "params", "result"}},
         {"world", {"action", "subject", "message", "answer", "wrote"}},
+        {"snapshot", {"group", "living", "hp", "x", "y"}},
         {"end", {"reason"}},
     };
     const auto found = kinds.find(kind);

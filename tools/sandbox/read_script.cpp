@@ -123,31 +123,77 @@ void readCalls(Fields& top, ReaderState& state)
     });
 }
 
+const char* const kActions = "move, attack, kill, produce, message, set, select, skip, centre or ability";
+
+// The player's request to skip or centre a conversation: `skip = true`.
+void readRequest(Fields& fields, const char* key)
+{
+    bool asked = false;
+    if (fields.flag(key, asked, true) && !asked)
+        fields.fail(key, "'" + std::string(key) + "' is a request: write " + key + " = true");
+}
+
+// A script variable's new value, of the variable's own type.
+void readSetValue(Fields& fields, WorldEventSpec& event, ReaderState& state)
+{
+    const toml::node* value = fields.node("value", true);
+    const VariableSpec* variable = state.variable(event.subject);
+    if (!value || !variable)
+        return;
+    Argument argument;
+    argument.name = event.subject;
+    if (value->is_table() || !readInferredValue(*value, argument, state) || argument.type != variable->type)
+        fields.fail("value", "'value' must be of the type of variable '" + event.subject + "'");
+    else
+        event.params.push_back(argument);
+}
+
 // The one action key of a world event and the group or machine it names.
 bool readAction(Fields& fields, WorldEventSpec& event, ReaderState& state)
 {
-    const std::pair<const char*, WorldAction> actions[] = {{"move", WorldAction::Move},
-                                                           {"attack", WorldAction::Attack},
-                                                           {"kill", WorldAction::Kill},
-                                                           {"produce", WorldAction::Produce},
-                                                           {"message", WorldAction::Message}};
+    const std::pair<const char*, WorldAction> actions[] = {
+        {"move", WorldAction::Move},     {"attack", WorldAction::Attack}, {"kill", WorldAction::Kill},
+        {"produce", WorldAction::Produce}, {"message", WorldAction::Message}, {"set", WorldAction::Set},
+        {"select", WorldAction::Select}, {"skip", WorldAction::Skip},     {"centre", WorldAction::Centre},
+        {"ability", WorldAction::Ability}};
     int found = 0;
     for (const auto& [key, action] : actions) {
         if (!fields.node(key))
             continue;
         if (++found > 1) {
-            fields.fail(key, "a world event does one thing: move, attack, kill, produce or message");
+            fields.fail(key, std::string("a world event does one thing: ") + kActions);
             return false;
         }
         event.action = action;
         if (action == WorldAction::Message)
             fields.text(key, event.message);
+        else if (action == WorldAction::Set)
+            fields.name(key, event.subject, state.variables);
+        else if (action == WorldAction::Skip || action == WorldAction::Centre)
+            readRequest(fields, key);
         else
             fields.name(key, event.subject, state.groups);
     }
     if (found == 0)
-        fields.fail("at", "a world event needs one of move, attack, kill, produce or message");
+        fields.fail("at", std::string("a world event needs one of ") + kActions);
     return found == 1;
+}
+
+// A message goes to a machine placed by the scenario, or to the smart object a group is attached to.
+void readReceiver(Fields& fields, WorldEventSpec& event, ReaderState& state)
+{
+    const toml::node* to = fields.node("to", true);
+    if (!to)
+        return;
+    const std::optional<std::string> name = to->value_exact<std::string>();
+    if (name && state.machines.has(*name)) {
+        event.subject = *name;
+    } else if (name && state.groups.has(*name)) {
+        event.subject = *name;
+        event.target = *name;  // found by its group when the message is sent
+    } else {
+        fields.fail("to", name ? "no machine or group '" + *name + "'" : "'to' names a machine or a group");
+    }
 }
 
 void readActionDetails(Fields& fields, WorldEventSpec& event, ReaderState& state)
@@ -174,8 +220,22 @@ void readActionDetails(Fields& fields, WorldEventSpec& event, ReaderState& state
         fields.integer("count", event.count, 1, kMaxGroupUnits);
         break;
     case WorldAction::Message:
-        fields.name("to", event.subject, state.machines, true);
+        readReceiver(fields, event, state);
         event.params = readArguments(fields.table("params"), nullptr, state);
+        break;
+    case WorldAction::Set:
+        readSetValue(fields, event, state);
+        break;
+    case WorldAction::Select:
+        fields.integer("nation", event.nation, 0, sim::kNations - 1, true);
+        fields.flag("second", event.second);
+        break;
+    case WorldAction::Ability:
+        event.activator = event.subject;
+        fields.name("activator", event.activator, state.groups);
+        break;
+    case WorldAction::Skip:
+    case WorldAction::Centre:
         break;
     }
 }
@@ -203,6 +263,7 @@ void readRun(Fields& top, ReaderState& state)
     if (fields.integer("until", state.scenario.until, sim::kTickLength, kMaxRunTime, true) &&
         state.scenario.until % sim::kTickLength != 0)
         fields.fail("until", "'until' must be a whole number of updates (of " + timeText(sim::kTickLength) + ")");
+    fields.integer("snapshot_every", state.scenario.snapshotEvery, 1, kMaxRunTime / sim::kTickLength);
     if (const toml::table* stop = fields.table("stop_when"))
         readStop(*stop, state);
     if (fields.text("known_failure", state.scenario.knownFailure) && state.scenario.knownFailure.empty())

@@ -48,9 +48,23 @@ const char* typeName(VarType type)
     }
 }
 
+// { nothing = true }: a parameter that names no object, as a handle the engine holds for nothing.
+bool readNothing(const toml::table& table, Argument& out, ReaderState& state)
+{
+    const toml::node* nothing = table.get("nothing");
+    if (!nothing || !nothing->is_boolean() || !nothing->as_boolean()->get()) {
+        state.problems.add(table.source(), "a parameter that names nothing is written { nothing = true }");
+        return false;
+    }
+    out.value.source = Value::Source::Nothing;
+    return true;
+}
+
 // { area = NAME } or { variable = NAME }: the one key of a reference table.
 bool readReference(const toml::table& table, Argument& out, ReaderState& state)
 {
+    if (table.size() == 1 && table.contains("nothing"))
+        return readNothing(table, out, state);
     if (table.size() != 1) {
         state.problems.add(table.source(), "a reference names one object: { group = }, { node = }, { array = }, "
                                            "{ area = } or { variable = }");
@@ -103,8 +117,14 @@ bool readLiteral(const toml::node& value, Argument& out)
 
 bool readInferredValue(const toml::node& value, Argument& out, ReaderState& state)
 {
-    if (const toml::table* reference = value.as_table())
-        return readReference(*reference, out, state);
+    if (const toml::table* reference = value.as_table()) {
+        if (!readReference(*reference, out, state))
+            return false;
+        if (out.value.source != Value::Source::Nothing)
+            return true;
+        state.problems.add(reference->source(), "'" + out.name + "' has no declared type to name nothing of");
+        return false;
+    }
     if (readLiteral(value, out))
         return true;
     state.problems.add(value.source(), "'" + out.name + "' must be an integer, true or false, a text or a reference");
@@ -121,6 +141,14 @@ bool readDeclaredReference(const toml::table& table, const TypeWord& wanted, con
     Argument read{out.name, wanted.type, {}};
     if (!readReference(table, read, state))
         return false;
+    if (read.value.source == Value::Source::Nothing) {
+        if (wanted.type == VarType::Int || wanted.type == VarType::Bool || wanted.type == VarType::Str) {
+            state.problems.add(table.source(), what + " is " + typeWord + ": a value, which cannot name nothing");
+            return false;
+        }
+        out = read;
+        return true;
+    }
     const bool area = read.value.source == Value::Source::Area;
     if (read.value.source == Value::Source::Named || (area && typeWord != "INT")) {
         state.problems.add(table.source(), what + " is " + typeWord + ": " + wanted.wanted);

@@ -59,6 +59,8 @@ void readNodes(Fields& top, ReaderState& state)
         fields.point("at", node.at, width, height, true);
         fields.integer("r", node.r, 0, kMaxMapSide, true);
         fields.integer("dir", node.dir, 0, 255);
+        fields.flag("halt", node.halt);
+        fields.flag("bad", node.bad);
         state.scenario.nodes.push_back(node);
     });
 }
@@ -136,6 +138,9 @@ void readGroups(Fields& top, ReaderState& state)
         fields.flag("hero", group.hero);
         fields.integer("hero_level", group.heroLevel, 0, kMaxHeroLevel);
         fields.flag("searches", group.searches);
+        fields.flag("hidden", group.hidden);
+        if (fields.name("inside", group.inside, state.groups) && group.inside == group.name)
+            fields.fail("inside", "a group cannot stand inside itself");
         state.scenario.groups.push_back(group);
     });
 }
@@ -234,6 +239,20 @@ void readResources(Fields& top, ReaderState& state)
     });
 }
 
+// The engine's text table, for the plug-in's parameter strings: each id with its text.
+void readTexts(Fields& top, ReaderState& state)
+{
+    const toml::table* table = top.table("texts");
+    if (!table)
+        return;
+    for (const auto& [key, value] : *table) {
+        if (const std::optional<std::string> text = value.value_exact<std::string>())
+            state.scenario.texts.emplace_back(std::string(key.str()), *text);
+        else
+            state.problems.add(value.source(), "text '" + std::string(key.str()) + "' must be a text");
+    }
+}
+
 // Abilities, cameras and weapon modifications: objects known by name alone.
 void readNamedObjects(Fields& top, const char* key, std::vector<std::string>& out, Names& names, ReaderState& state)
 {
@@ -264,6 +283,7 @@ void readWorld(Fields& top, ReaderState& state)
     readArrays(top, state);
     readVariables(top, state);
     readResources(top, state);
+    readTexts(top, state);
     readNamedObjects(top, "abilities", state.scenario.abilities, state.abilities, state);
     readNamedObjects(top, "cameras", state.scenario.cameras, state.cameras, state);
     readNamedObjects(top, "weapons", state.scenario.weapons, state.weapons, state);

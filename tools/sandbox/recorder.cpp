@@ -342,6 +342,7 @@ void Recorder::observeShown()
                 .with("to_x", shot.destinationX).with("to_y", shot.destinationY));
     }
     observeResources();
+    observeNodes();
     for (; m_forces < m_world.attackForces.size(); ++m_forces) {
         const sim::AttackForce& force = m_world.attackForces[m_forces];
         add(Event(m_world.now(), "attack_force").with("nation", force.nation)
@@ -356,6 +357,25 @@ void Recorder::observeShown()
         m_paused = m_world.gamePaused;
         add(Event(m_world.now(), m_paused ? "pause" : "resume"));
     }
+}
+
+// A node moved or resized (by SET_NODE, or following a group), or made by the plug-in; those of the
+// scenario where they start are not news.
+void Recorder::observeNodes()
+{
+    m_world.nodes().forEach([&](int32_t id, const sim::Node& node) {
+        const Place place{node.x, node.y, node.r};
+        const auto [known, fresh] = m_nodes.try_emplace(id, place);
+        if (!fresh && known->second.x == place.x && known->second.y == place.y && known->second.r == place.r)
+            return;
+        known->second = place;
+        if (!m_nodesSeen)
+            return;
+        const auto named = m_nodeNames.find(id);
+        add(Event(m_world.now(), "node").with("node", named == m_nodeNames.end() ? "node " + std::to_string(id) : named->second)
+                .with("x", place.x).with("y", place.y).with("r", place.r));
+    });
+    m_nodesSeen = true;
 }
 
 // A nation's stock of a resource whenever it differs from the last look, the first look included.

@@ -67,6 +67,7 @@ private:
     void observeShown();
     void observeAreas();
     void observeResources();
+    void observeNodes();
     void noteVariables(const std::string& cause, bool quietly = false);
     void noteMask(const std::string& group, int64_t mask);
     bool noteConversation(const std::string& entry);
@@ -93,6 +94,11 @@ private:
     std::map<int32_t, std::pair<std::string, int32_t>> m_lineNames;
     std::map<std::pair<int32_t, int32_t>, int32_t> m_resources;
     std::map<std::string, int64_t> m_masks;  // by group
+    struct Place {
+        int32_t x, y, r;
+    };
+    std::map<int32_t, Place> m_nodes;  // by id, as last seen
+    bool m_nodesSeen = false;
     int32_t m_script = -1;
     std::map<std::string, Field> m_variables;  // the script's, by name, as last noted
     std::size_t m_abilities = 0;

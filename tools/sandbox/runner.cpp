@@ -46,6 +46,9 @@ std::string argumentsText(const std::vector<Argument>& arguments)
         case Value::Source::Variable:
             text += "{ variable = " + value.text + " }";
             break;
+        case Value::Source::Nothing:
+            text += "{ nothing = true }";
+            break;
         }
     }
     return text;
@@ -107,12 +110,16 @@ public:
         m_recorder.nameLines(m_built.lines);
     }
     bool stopHolds() const;
+    void snapshot();
     const Built& built() const { return m_built; }
 
 private:
     bool variableSet(const std::string& name) const;
     void play(const WorldEventSpec& event);
     void move(const WorldEventSpec& event, const std::vector<int32_t>& units);
+    int32_t receiver(const WorldEventSpec& event) const;
+    void message(const WorldEventSpec& event, Event& played);
+    void request(const WorldEventSpec& event, const std::vector<int32_t>& units);
     void attack(const WorldEventSpec& event, const std::vector<int32_t>& units);
     void make(const CallSpec& call);
 
@@ -141,7 +148,10 @@ void Run::make(const CallSpec& call)
     Event made(m_world.now(), "call");
     made.with("function", call.function);
     const auto group = std::find_if(call.args.begin(), call.args.end(),
-                                    [](const Argument& argument) { return argument.type == sim::VarType::Group; });
+                                    [](const Argument& argument) {
+                                        return argument.type == sim::VarType::Group &&
+                                               argument.value.source == Value::Source::Named;
+                                    });
     if (group != call.args.end())
         made.with("group", group->value.text);
     m_recorder.add(made.with("params", argumentsText(call.args)).with("result", result));
@@ -153,7 +163,7 @@ void Run::move(const WorldEventSpec& event, const std::vector<int32_t>& units)
     GroupSpec row;
     row.count = static_cast<int32_t>(units.size());
     row.at = event.target.empty() ? event.point : Point{};
-    if (const sim::Node* node = m_world.node(m_built.nodes[event.target]); node && !event.target.empty())
+    if (const sim::Node* node = event.target.empty() ? nullptr : m_world.node(m_built.nodes.at(event.target)))
         row.at = {node->x, node->y};
     for (std::size_t i = 0; i < units.size(); ++i) {
         const Point at = placeInFormation(row, static_cast<int32_t>(i), m_scenario.width, m_scenario.height);
@@ -165,7 +175,7 @@ void Run::move(const WorldEventSpec& event, const std::vector<int32_t>& units)
 // The attackers share the target's living units out in turn.
 void Run::attack(const WorldEventSpec& event, const std::vector<int32_t>& units)
 {
-    const std::vector<int32_t> targets = livingUnits(m_world, m_built.groups[event.target]);
+    const std::vector<int32_t> targets = livingUnits(m_world, m_built.groups.at(event.target));
     if (targets.empty())
         return;
     for (std::size_t i = 0; i < units.size(); ++i) {
@@ -178,8 +188,11 @@ void Run::attack(const WorldEventSpec& event, const std::vector<int32_t>& units)
 
 void Run::play(const WorldEventSpec& event)
 {
-    const std::vector<int32_t> units = livingUnits(m_world, m_built.groups[event.subject]);
-    const char* const names[] = {"move", "attack", "kill", "produce", "message"};
+    const auto group = m_built.groups.find(event.subject);
+    const std::vector<int32_t> units = group == m_built.groups.end() ? std::vector<int32_t>{}
+                                                                      : livingUnits(m_world, group->second);
+    const char* const names[] = {"move", "attack", "kill", "produce", "message",
+                                 "set",  "select", "skip", "centre",  "ability"};
     Event played(m_world.now(), "world");
     played.with("action", names[static_cast<int>(event.action)]).with("subject", event.subject);
     switch (event.action) {
@@ -196,19 +209,96 @@ void Run::play(const WorldEventSpec& event)
         break;
     }
     case WorldAction::Produce:
-        pGroup(m_built.groups[event.subject]).Produce(event.type, event.count);
+        pGroup(group->second).Produce(event.type, event.count);
         break;
-    case WorldAction::Message: {
-        pParamList params = m_world.newList();
-        fillList(m_world, m_built, params, event.params);
-        const std::vector<Field> before = listValues(m_world, params.id());
-        played.with("message", event.message);
-        played.with("answer", m_world.send(m_built.machines[event.subject], event.message, params.id()));
-        played.with("wrote", written(before, listValues(m_world, params.id())));
+    case WorldAction::Message:
+        message(event, played);
         break;
-    }
+    default:
+        request(event, units);
+        break;
     }
     m_recorder.add(played);
+}
+
+// The smart object a message goes to: a machine placed by the scenario, or the first attached to a group.
+int32_t Run::receiver(const WorldEventSpec& event) const
+{
+    if (event.target.empty())
+        return m_built.machines.at(event.subject);
+    const int32_t group = m_built.groups.at(event.target);
+    int32_t found = -1;
+    m_world.smartObjects().forEach([&](int32_t id, const sim::SmartObject& machine) {
+        if (found < 0 && machine.group == group)
+            found = id;
+    });
+    return found;
+}
+
+void Run::message(const WorldEventSpec& event, Event& played)
+{
+    pParamList params = m_world.newList();
+    fillList(m_world, m_built, params, event.params);
+    const std::vector<Field> before = listValues(m_world, params.id());
+    played.with("message", event.message);
+    played.with("answer", m_world.send(receiver(event), event.message, params.id()));
+    played.with("wrote", written(before, listValues(m_world, params.id())));
+}
+
+// What a player or the engine does besides units acting: a script variable set, units selected, a
+// conversation's line skipped or centred on, an ability set off.
+void Run::request(const WorldEventSpec& event, const std::vector<int32_t>& units)
+{
+    switch (event.action) {
+    case WorldAction::Set: {
+        pParamList script = m_built.script;
+        const int32_t id = m_world.findVariable(script.id(), event.subject.c_str());
+        if (sim::Variable* variable = id < 0 ? nullptr : m_world.resolve(id)) {
+            const Value& value = event.params.front().value;
+            variable->number = value.number;
+            variable->flag = value.flag;
+            variable->text = value.text.c_str();
+        }
+        break;
+    }
+    case WorldAction::Select:
+        if (sim::UnitSet* selection = m_world.unitList(m_world.selection(event.nation, event.second)))
+            selection->units = units;
+        break;
+    case WorldAction::Skip:
+        m_world.clouds.cancelRequested = true;
+        break;
+    case WorldAction::Centre:
+        m_world.clouds.centreRequested = true;
+        break;
+    case WorldAction::Ability: {
+        const std::vector<int32_t> activators = livingUnits(m_world, m_built.groups.at(event.activator));
+        m_world.setProcessedAbility(units.empty() ? -1 : units.front(), activators.empty() ? -1 : activators.front());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// Every `snapshotEvery` updates, each group of the scenario: its living units, their hit points and
+// their centre.
+void Run::snapshot()
+{
+    const int32_t every = m_scenario.snapshotEvery * sim::kTickLength;
+    if (every == 0 || m_world.now() % every != 0)
+        return;
+    for (const GroupSpec& spec : m_scenario.groups) {
+        int64_t hp = 0;
+        const std::vector<int32_t> living = livingUnits(m_world, m_built.groups.at(spec.name));
+        for (const int32_t gid : living)
+            hp += m_world.unit(gid)->hp;
+        Event taken(m_world.now(), "snapshot");
+        taken.with("group", spec.name).with("living", static_cast<int64_t>(living.size())).with("hp", hp);
+        if (Point centre; groupCentre(m_world, m_built.groups.at(spec.name), centre))
+            taken.with("x", centre.x).with("y", centre.y);
+        m_recorder.add(taken);
+    }
 }
 
 // True, a number other than 0, or a text that is not empty.
@@ -263,6 +353,7 @@ std::vector<std::string> runScenario(const Scenario& scenario, sim::World& world
     for (;;) {
         run.playDue();
         recorder.observe();
+        run.snapshot();
         expectations.look(recorder.events());
         const bool stopped = run.stopHolds();
         if (stopped || world.now() >= scenario.until) {

@@ -32,6 +32,8 @@ struct NodeSpec {
     Point at;
     int32_t r = 0;
     int32_t dir = 0;
+    bool halt = false;  // a halt on a route
+    bool bad = false;   // blocked: a route through it is bad
 };
 
 struct AreaSpec {
@@ -58,6 +60,8 @@ struct GroupSpec {
     bool hero = false;
     int32_t heroLevel = 0;
     bool searches = true;  // its idle units look for enemies within sight
+    bool hidden = false;   // its units are hidden from the map
+    std::string inside;    // a group above whose first unit holds these units, "" for none
 };
 
 struct DialogLineSpec {
@@ -80,7 +84,7 @@ struct ArraySpec {
 // A value handed to the plug-in: written out, an object named in the scenario, an area's id, or a live
 // link to one of the script's own variables.
 struct Value {
-    enum class Source { Literal, Named, Area, Variable };
+    enum class Source { Literal, Named, Area, Variable, Nothing };
     Source source = Source::Literal;
     int32_t number = 0;
     bool flag = false;
@@ -123,7 +127,7 @@ struct CallSpec {
     std::vector<Argument> args;
 };
 
-enum class WorldAction { Move, Attack, Kill, Produce, Message };
+enum class WorldAction { Move, Attack, Kill, Produce, Message, Set, Select, Skip, Centre, Ability };
 
 struct WorldEventSpec {
     int32_t at = 0;
@@ -135,7 +139,10 @@ struct WorldEventSpec {
     int32_t type = 0;     // unit type produced
     int32_t killer = -1;  // nation credited with the kills
     std::string message;
-    std::vector<Argument> params;
+    std::vector<Argument> params;  // of a message; of a variable set, the one value
+    int32_t nation = 0;            // whose selection
+    bool second = false;           // the nation's second selection
+    std::string activator;         // the group whose first living unit set the ability off
 };
 
 // The run ends at `until` or as soon as the condition holds, whichever comes first.
@@ -177,6 +184,7 @@ struct Scenario {
     int32_t width = 3200;
     int32_t height = 1600;
     int32_t until = 0;
+    int32_t snapshotEvery = 0;  // updates between snapshots of the groups, 0 for none
     StopCondition stop;
     std::vector<NationSpec> nations;
     std::vector<UnitTypeSpec> unitTypes;
@@ -189,6 +197,7 @@ struct Scenario {
     std::vector<std::string> abilities;
     std::vector<std::string> cameras;
     std::vector<std::string> weapons;
+    std::vector<std::pair<std::string, std::string>> texts;  // the engine's text table: id and text
     std::vector<MachineSpec> machines;
     std::vector<CallSpec> calls;
     std::vector<WorldEventSpec> events;

@@ -231,7 +231,7 @@ void printSummary(const std::vector<Outcome>& outcomes, double seconds)
     int counts[5] = {};
     for (const Outcome& outcome : outcomes)
         ++counts[static_cast<int>(outcome.verdict)];
-    std::string summary = std::to_string(outcomes.size()) + " scenarios: " +
+    std::string summary = std::to_string(outcomes.size()) + (outcomes.size() == 1 ? " scenario: " : " scenarios: ") +
                           std::to_string(counts[static_cast<int>(Verdict::Passed)]) + " passed";
     const std::pair<Verdict, const char*> others[] = {{Verdict::KnownFailure, "known failures"},
                                                       {Verdict::Failed, "failed"},

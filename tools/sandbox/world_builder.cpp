@@ -57,6 +57,9 @@ void addLiteral(pParamList& list, const Argument& argument)
         list.addINT(name) = argument.value.number;
 }
 
+// A node's special function that marks a halt on a route.
+constexpr int32_t kHaltFunction = 100;
+
 void addUnits(const Scenario& scenario, sim::World& world, Built& built)
 {
     for (const UnitTypeSpec& type : scenario.unitTypes)
@@ -70,6 +73,12 @@ void addUnits(const Scenario& scenario, sim::World& world, Built& built)
         }
         built.groups[group.name] = world.addGroup(group.name, units);
         world.group(built.groups[group.name])->searchEnemy = group.searches;
+        const sim::UnitSet* holders = group.inside.empty() ? nullptr : world.group(built.groups.at(group.inside));
+        for (const int32_t gid : units) {
+            world.unit(gid)->hidden = group.hidden;
+            if (holders && !holders->units.empty())
+                world.putInside(gid, holders->units.front());
+        }
     }
 }
 
@@ -166,6 +175,9 @@ void fillList(sim::World& world, const Built& built, pParamList& list, const std
         case Value::Source::Area:
             list.addINT(name) = idOf(built.areas, argument.value.text);
             break;
+        case Value::Source::Nothing:
+            world.variable(world.addVariable(list.id(), name, argument.type))->number = -1;
+            break;
         case Value::Source::Named:
             world.variable(world.addVariable(list.id(), name, argument.type))->number =
                 idOf(*namesOfKind(built, argument.type), argument.value.text);
@@ -185,8 +197,14 @@ Built buildWorld(const Scenario& scenario, sim::World& world)
     Built built;
     world.random.seed(scenario.seed);
     built.script = world.newList();
-    for (const NodeSpec& node : scenario.nodes)
+    for (const NodeSpec& node : scenario.nodes) {
         built.nodes[node.name] = world.addNode(node.at.x, node.at.y, node.r, node.dir);
+        sim::Node* added = world.node(built.nodes[node.name]);
+        added->sfr = node.halt ? kHaltFunction : 0;
+        added->bad = node.bad;
+    }
+    for (const auto& [id, text] : scenario.texts)
+        world.texts[id] = text;
     for (const AreaSpec& area : scenario.areas)
         built.areas[area.name] =
             world.addArea({area.cellX, area.cellY, area.nation, area.lockType, area.cluster, area.radius, area.defence});
