@@ -119,6 +119,8 @@ TEST(HostilityTest, PeaceIsMutualAndANeutralUnitFightsNoOne)
         EXPECT_EQ(world.unit(second)->hp, hurt);
     }
     EXPECT_FALSE(sim::atWar(3, 8, 3, 0)) << "a nation never fights itself, whatever the masks";
+    EXPECT_TRUE(sim::atWar(8, 0, 0, 0x1FF)) << "nations past the masks' eight have no bit a mask could hold";
+    EXPECT_TRUE(sim::atWar(0, 0x1FF, 8, 0));
 }
 
 // An attack order on a unit it is at peace with is dropped without a blow; the same order on an enemy

@@ -16,6 +16,21 @@ void tick(sim::World& world, int32_t updates)
         world.Tick();
 }
 
+// Unit 0 is a unit like any other: a group holding it gives it by index; a group that names nothing
+// gives no unit, not unit 0.
+TEST(UnitCallTest, UnitZeroIsGivenByIndexAndNoGroupGivesNone)
+{
+    sim::World world;
+    const int32_t first = world.addUnit({1, 0, 10, 10});
+    ASSERT_EQ(first, 0);
+    pGroup held(world.addGroup("Held", {first}));
+    EXPECT_TRUE(held[0].Valid());
+    EXPECT_EQ(held[0].GetGID(), 0);
+    pGroup none(world.addGroup("Gone", {}) + 1000);
+    EXPECT_FALSE(none[0].Valid());
+    EXPECT_EQ(world.unexpected, std::vector<std::string>{});
+}
+
 TEST(UnitCallTest, AUnitAnswersItsNationTypeLifeAndStanding)
 {
     sim::World world;
