@@ -9,6 +9,7 @@
 
 #include "common/int_range.h"
 #include "engine_sim/world.h"
+#include "tests/engine_sim/ticks.h"
 
 namespace {
 
@@ -23,11 +24,7 @@ std::vector<int32_t> sorted(std::vector<int32_t> ids)
     return ids;
 }
 
-void tick(sim::World& world, int32_t updates)
-{
-    for (int32_t i = 0; i < updates; ++i)
-        world.Tick();
-}
+using engine_test::tick;
 
 TEST(GroupCountsTest, CountsByOrderNationAndZoneWithTheCentreAndTheHitPoints)
 {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_sim/world.h"
+#include "tests/engine_sim/ticks.h"
 
 namespace {
 
@@ -19,11 +20,7 @@ int32_t targetOf(const sim::World& world, int32_t gid)
     return unit.orders.empty() || unit.orders.front().code != sim::kOrderAttack ? -1 : unit.orders.front().target;
 }
 
-void tick(sim::World& world, int32_t updates)
-{
-    for (int32_t i = 0; i < updates; ++i)
-        world.Tick();
-}
+using engine_test::tick;
 
 struct SightCase {
     const char* what;

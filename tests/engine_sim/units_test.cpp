@@ -7,14 +7,11 @@
 
 #include "common/int_range.h"
 #include "engine_sim/world.h"
+#include "tests/engine_sim/ticks.h"
 
 namespace {
 
-void tick(sim::World& world, int32_t updates)
-{
-    for (int32_t i = 0; i < updates; ++i)
-        world.Tick();
-}
+using engine_test::tick;
 
 // Unit 0 is a unit like any other: a group holding it gives it by index; a group that names nothing
 // gives no unit, not unit 0.
