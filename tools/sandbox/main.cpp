@@ -13,6 +13,7 @@
 #include "engine_sim/world.h"
 #include "tools/sandbox/child_process.h"
 #include "tools/sandbox/event_writers.h"
+#include "tools/sandbox/exit_status.h"
 #include "tools/sandbox/output_file.h"
 #include "tools/sandbox/runner.h"
 #include "tools/sandbox/scenario_reader.h"
@@ -21,10 +22,10 @@
 
 namespace {
 
-constexpr int kCompleted = 0;
-constexpr int kNoPlugin = 1;
-constexpr int kBadInput = 2;
-constexpr int kNotMet = 3;
+using sandbox::kBadInput;
+using sandbox::kMet;
+using sandbox::kNoPlugin;
+using sandbox::kNotMet;
 // Runs of this many updates or more show their progress.
 constexpr int32_t kLongRun = 1000;
 
@@ -145,7 +146,7 @@ int play(const Options& options, sim::World& world)
                          (options.svg.empty() || writeOutput(options.svg, sandbox::missionSvg(read.scenario, recorder)));
     if (!written)
         return kBadInput;
-    return judge(read.scenario, failures) ? kCompleted : kNotMet;
+    return judge(read.scenario, failures) ? kMet : kNotMet;
 }
 
 // `test [-j N] [--junit FILE] [--shard K/N] [--plugin PATH] PATH...`: false on a mistake.
@@ -212,7 +213,7 @@ int main(int argc, char** argv)
     plugin.declare(world);
     if (options.declarations) {
         printDeclarations(world.declarations());
-        return kCompleted;
+        return kMet;
     }
     return play(options, world);
 }

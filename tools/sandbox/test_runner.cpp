@@ -11,19 +11,12 @@
 #include <thread>
 
 #include "tools/sandbox/child_process.h"
+#include "tools/sandbox/exit_status.h"
 #include "tools/sandbox/output_file.h"
 
 namespace sandbox {
 
 namespace {
-
-constexpr int kMet = 0;
-constexpr int kBadReport = 2;
-constexpr int kNotMet = 3;
-// The exit statuses of one run (see main.cpp).
-constexpr int kRunNoPlugin = 1;
-constexpr int kRunBad = 2;
-constexpr int kRunNotMet = 3;
 
 enum class Verdict { Passed, KnownFailure, Failed, Bad, Broken };
 
@@ -117,15 +110,15 @@ Outcome judge(const std::string& path, const ChildResult& run)
         outcome.detail = known ? lineWith(run.errors, "a known failure: ") : "";
         break;
     }
-    case kRunNotMet:
+    case kNotMet:
         outcome.verdict = Verdict::Failed;
         outcome.detail = lineWith(run.errors, ": expected ");
         break;
-    case kRunBad:
+    case kBadInput:
         outcome.verdict = Verdict::Bad;
         outcome.detail = lineWith(run.errors, ": ");
         break;
-    case kRunNoPlugin:
+    case kNoPlugin:
         outcome.detail = lineWith(run.errors, "cannot load");
         break;
     default:
@@ -277,7 +270,7 @@ int runTests(const TestOptions& options)
     std::string error;
     if (!options.junit.empty() && !writeWhole(options.junit, junitXml(outcomes, seconds), error)) {
         std::fprintf(stderr, "warloom-sandbox: %s\n", error.c_str());
-        return kBadReport;
+        return kBadInput;
     }
     const bool allMet = std::all_of(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return met(o.verdict); });
     return allMet ? kMet : kNotMet;
