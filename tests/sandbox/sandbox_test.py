@@ -296,6 +296,15 @@ BAD = [
     ("an expectation after the end", '[[expect]]\nby = 5000\nevents = "death"\n', 2, 6, "after the end"),
     ("a script variable's value of another kind", '[variables]\nflag = true\n[[expect]]\nvariable = "flag"\nvalue = 1\n',
      5, 9, "as variable 'flag' holds"),
+    ("a machine variable no machine holds", '[[expect]]\ngroup = "Guards"\nvariable = "tikc"\nvalue = 1\n', 3, 12,
+     "no machine holds a variable 'tikc'"),
+    ("a watch on a variable the kind never adds", '[[watch]]\nkind = "FSM_PATROL"\nvariables = ["iNID", "tick"]\n', 3,
+     22, "no machine of kind FSM_PATROL holds a variable 'tick'"),
+    ("a watch on a variable of another kind than the group's machine",
+     '[[machines]]\nname = "M"\nkind = "FSM_PATROL"\ngroup = "Guards"\nstate = "ST_GLOBAL"\n'
+     '[[watch]]\ngroup = "Guards"\nvariables = ["MarkDelay"]\n', 8, 14, "of kind FSM_PATROL holds a variable 'MarkDelay'"),
+    ("a watch of no machine", '[[watch]]\nvariables = ["tick"]\n', 1, 1, "a watch looks at the machine of a group"),
+    ("a watch of nothing", '[[watch]]\nkind = "FSM_GUARD"\nvariables = []\n', 3, 13, "names no variable"),
     # Text that once reached undefined behaviour inside the parser, refused as a syntax error.
     ("a table header opening on '}'", "[}\n", 1, 2, "syntax error"),
     ("an accented letter where a key is expected", "\u00e9t\u00e9 = 1\n", 1, 1, "syntax error"),

@@ -17,6 +17,7 @@ const std::vector<std::string>* eventFields(const std::string& kind)
         {"resource", {"nation", "kind", "amount"}},
         {"node", {"node", "x", "y", "r"}},
         {"variable", {"name", "value", "cause"}},
+        {"machine_variable", {"machine", "kind", "group", "name", "value", "cause"}},
         {"line", {"conversation", "number", "speakers", "speech"}},
         {"clouds_hidden", {}},
         {"speech", {"file"}},

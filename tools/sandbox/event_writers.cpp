@@ -27,7 +27,7 @@ std::string timelineText(const std::vector<Event>& events)
     std::string text;
     for (const Event& event : events) {
         char head[64];
-        std::snprintf(head, sizeof head, "%9d  %-12s", static_cast<int>(event.time), event.kind.c_str());
+        std::snprintf(head, sizeof head, "%9d  %-16s", static_cast<int>(event.time), event.kind.c_str());
         text += head;
         for (const Field& field : event.fields)
             text += " " + field.key + "=" + (field.isText ? jsonString(field.text) : std::to_string(field.number));

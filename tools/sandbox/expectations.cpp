@@ -316,8 +316,9 @@ Expectations::Seen Expectations::seeVariable(const ExpectSpec& expect) const
             seen.holds = seen.holds || (same && variable->flag == expect.value.flag);
         else if (expect.type == sim::VarType::Str)
             seen.holds = seen.holds || (same && expect.value.text == variable->text.pchar());
-        else
-            seen.holds = seen.holds || (same && within(variable->number, expect.count));
+        else  // a number, or the id of the object a variable holds
+            seen.holds = seen.holds || (variable->type != sim::VarType::Bool && variable->type != sim::VarType::Str &&
+                                        within(variable->number, expect.count));
         seen.value += (seen.value.empty() ? "" : ", ") + variableText(*variable);
     }
     if (seen.value.empty())

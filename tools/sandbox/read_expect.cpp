@@ -1,9 +1,11 @@
-// The expectations of a scenario: what must hold of its run, and when.
+// The expectations of a scenario (what must hold of its run, and when) and the machine variables its
+// record watches.
 #include <algorithm>
+#include <optional>
 
 #include "engine_sim/loader.h"
 #include "tools/sandbox/event.h"
-#include "tools/sandbox/machine_states.h"
+#include "tools/sandbox/machine_kinds.h"
 #include "tools/sandbox/reader_state.h"
 
 namespace sandbox {
@@ -106,6 +108,29 @@ void readState(Fields& fields, const char* key, ExpectSpec& expect, const Reader
                              " has the state '" + expect.name + "'");
 }
 
+// The kind of machine a scenario places on the group, "" when none (a call may still make one).
+std::string placedKind(const std::string& group, const ReaderState& state)
+{
+    for (const MachineSpec& machine : state.scenario.machines)
+        if (machine.group == group)
+            return machine.kind;
+    return {};
+}
+
+// A variable the machines looked at (of `kind`, or of the group's placed kind, or any) can hold.
+bool machineCanHold(const std::string& variable, const std::string& group, std::string kind,
+                    const ReaderState& state, std::string& mistake)
+{
+    if (kind.empty() && !group.empty())
+        kind = placedKind(group, state);
+    const std::vector<std::string>* names = kind.empty() ? nullptr : variablesOf(kind);
+    if (names ? std::count(names->begin(), names->end(), variable) != 0 : anyMachineHolds(variable))
+        return true;
+    mistake = "no machine" + (kind.empty() ? std::string() : " of kind " + kind) + " holds a variable '" +
+              variable + "'";
+    return false;
+}
+
 // A variable's value: of the script's variable, the type it was given; of a machine's, the value's own.
 void readVariable(Fields& fields, ExpectSpec& expect, const ReaderState& state)
 {
@@ -114,6 +139,9 @@ void readVariable(Fields& fields, ExpectSpec& expect, const ReaderState& state)
     const toml::node* value = fields.node("value", true);
     if (machine ? !fields.text("variable", expect.name) : !fields.name("variable", expect.name, state.variables))
         return;
+    std::string mistake;
+    if (machine && !machineCanHold(expect.name, expect.group, expect.kind, state, mistake))
+        fields.fail("variable", mistake);
     if (!value)
         return;
     const VariableSpec* script = machine ? nullptr : state.variable(expect.name);
@@ -200,7 +228,41 @@ void readWhat(Fields& fields, ExpectSpec& expect, ReaderState& state)
     }
 }
 
+// The names of a watch: a non-empty list of texts, each a variable the machines watched can hold.
+void readWatchedNames(Fields& fields, WatchSpec& watch, const ReaderState& state)
+{
+    const toml::array* names = fields.array("variables", true);
+    if (!names)
+        return;
+    if (names->empty())
+        fields.fail("variables", "'variables' names no variable");
+    for (const toml::node& element : *names) {
+        const std::optional<std::string> name = element.value<std::string>();
+        std::string mistake;
+        if (!name)
+            fields.problems().add(element.source(), "each of 'variables' must be a text");
+        else if (!machineCanHold(*name, watch.group, watch.kind, state, mistake))
+            fields.problems().add(element.source(), mistake);
+        else
+            watch.variables.push_back(*name);
+    }
+}
+
 }  // namespace
+
+void readWatches(Fields& top, ReaderState& state)
+{
+    forEachTable(top.array("watch"), state.problems, "watch", [&](Fields& fields) {
+        WatchSpec watch;
+        fields.name("group", watch.group, state.groups);
+        if (fields.text("kind", watch.kind) && !statesOf(watch.kind))
+            fields.fail("kind", "unknown machine kind '" + watch.kind + "'");
+        if ((fields.node("group") != nullptr) == (fields.node("kind") != nullptr))
+            fields.fail("group", "a watch looks at the machine of a group or at the machines of a kind: one of them");
+        readWatchedNames(fields, watch, state);
+        state.scenario.watches.push_back(watch);
+    });
+}
 
 void readExpectations(Fields& top, ReaderState& state)
 {

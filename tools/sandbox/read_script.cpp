@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine_sim/loader.h"
-#include "tools/sandbox/machine_states.h"
+#include "tools/sandbox/machine_kinds.h"
 #include "tools/sandbox/reader_state.h"
 
 namespace sandbox {

@@ -42,6 +42,8 @@ void readScript(Fields& top, ReaderState& state);
 
 // What must hold of the run.
 void readExpectations(Fields& top, ReaderState& state);
+// The machine variables the record follows.
+void readWatches(Fields& top, ReaderState& state);
 
 // A time of the run under `key`: a whole number of updates from `earliest` to the end of the run.
 bool readRunTime(Fields& fields, const char* key, int32_t& out, const ReaderState& state, int32_t earliest = 0);

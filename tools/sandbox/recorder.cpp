@@ -98,9 +98,42 @@ void Recorder::noteVariables(const std::string& cause, bool quietly)
     }
 }
 
+// The watched variables of every machine the watches look at; a variable appears in the record when
+// the machine first holds it and again whenever its value changes.
+void Recorder::noteWatched(const std::string& cause)
+{
+    if (m_watches.empty())
+        return;
+    m_world.smartObjects().forEach([&](int32_t id, const sim::SmartObject& machine) {
+        const std::string group = groupName(machine.group);
+        for (const WatchSpec& watch : m_watches)
+            if (watch.kind.empty() ? watch.group == group : watch.kind == machine.kind)
+                for (const std::string& name : watch.variables)
+                    noteWatched(id, machine, group, name, cause);
+    });
+}
+
+void Recorder::noteWatched(int32_t id, const sim::SmartObject& machine, const std::string& group,
+                           const std::string& name, const std::string& cause)
+{
+    const sim::Variable* variable = m_world.resolve(m_world.findVariable(machine.params, name.c_str()));
+    if (!variable)
+        return;
+    const Field value = valueField(*variable);
+    const auto [known, fresh] = m_watched.try_emplace({id, name}, value);
+    if (!fresh && sameValue(known->second, value))
+        return;
+    known->second = value;
+    Event changed(m_world.now(), "machine_variable");
+    changed.with("machine", id).with("kind", machine.kind).with("group", group).with("name", name);
+    changed.fields.push_back(value);
+    add(changed.with("cause", cause));
+}
+
 void Recorder::observe()
 {
     noteVariables("");
+    noteWatched("");
     observeMachines();
     observeUnits();
     observeJournal();

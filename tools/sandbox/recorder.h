@@ -42,8 +42,14 @@ public:
     // Follows the script's own variables (of the list `script`): each change becomes an event, noted
     // as the plug-in makes it, with what it was handling.
     void followScript(int32_t script);
+    // Follows the machine variables the scenario watches, in the same way.
+    void watch(std::vector<WatchSpec> watches) { m_watches = std::move(watches); }
     // A script function or message delivery has returned (see sim::World::afterHandling).
-    void handled(const std::string& what) { noteVariables(what); }
+    void handled(const std::string& what)
+    {
+        noteVariables(what);
+        noteWatched(what);
+    }
     // Notes what changed since the last look, at the world's time.
     void observe();
     // Ends every track at the unit's last place.
@@ -69,6 +75,9 @@ private:
     void observeResources();
     void observeNodes();
     void noteVariables(const std::string& cause, bool quietly = false);
+    void noteWatched(const std::string& cause);
+    void noteWatched(int32_t id, const sim::SmartObject& machine, const std::string& group, const std::string& name,
+                     const std::string& cause);
     void noteMask(const std::string& group, int64_t mask);
     bool noteConversation(const std::string& entry);
     std::string arguments(const std::string& entry, std::size_t open) const;
@@ -101,6 +110,8 @@ private:
     bool m_nodesSeen = false;
     int32_t m_script = -1;
     std::map<std::string, Field> m_variables;  // the script's, by name, as last noted
+    std::vector<WatchSpec> m_watches;
+    std::map<std::pair<int32_t, std::string>, Field> m_watched;  // by machine and name, as last noted
     std::size_t m_abilities = 0;
     std::size_t m_shots = 0;
     std::size_t m_hints = 0;

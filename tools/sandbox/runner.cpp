@@ -348,6 +348,7 @@ std::vector<std::string> runScenario(const Scenario& scenario, sim::World& world
     run.watchAreas();
     run.nameForRecord();
     recorder.followScript(run.built().script.id());
+    recorder.watch(scenario.watches);
     world.afterHandling = [&recorder](int32_t, const std::string& what) { recorder.handled(what); };
     Expectations expectations(scenario, world, run.built());
     for (;;) {

@@ -178,6 +178,14 @@ struct ExpectSpec {
     int32_t since = 0;             // events are counted from this time on
 };
 
+// Machine variables whose changes the record shows: of the machine of a group, or of every machine of a
+// kind (one of the two is given).
+struct WatchSpec {
+    std::string group;
+    std::string kind;
+    std::vector<std::string> variables;
+};
+
 struct Scenario {
     std::string file;
     uint32_t seed = 1;
@@ -202,6 +210,7 @@ struct Scenario {
     std::vector<CallSpec> calls;
     std::vector<WorldEventSpec> events;
     std::vector<ExpectSpec> expectations;
+    std::vector<WatchSpec> watches;
     std::string knownFailure;  // why the expectations are known not to hold, "" when they should
 };
 

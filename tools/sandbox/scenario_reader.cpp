@@ -44,6 +44,7 @@ void readTop(const toml::table& root, ReaderState& state)
     readRun(top, state);
     readScript(top, state);
     readExpectations(top, state);
+    readWatches(top, state);
 }
 
 }  // namespace
