@@ -217,7 +217,7 @@ class ExamplesTest(unittest.TestCase):
 # A small scenario that runs; each bad case appends to it.
 BASE = """seed = 1
 [map]
-width = 2000
+width = 1920
 height = 1000
 [run]
 until = 1000
@@ -303,6 +303,14 @@ BAD = [
     ("a watch on a variable of another kind than the group's machine",
      '[[machines]]\nname = "M"\nkind = "FSM_PATROL"\ngroup = "Guards"\nstate = "ST_GLOBAL"\n'
      '[[watch]]\ngroup = "Guards"\nvariables = ["MarkDelay"]\n', 8, 14, "of kind FSM_PATROL holds a variable 'MarkDelay'"),
+    ("a placed machine in a state its kind has not",
+     '[[machines]]\nname = "M"\nkind = "FSM_PATROL"\ngroup = "Guards"\nstate = "ST_BACK"\n', 5, 9,
+     "a machine of kind FSM_PATROL has no state 'ST_BACK'"),
+    ("a state of another kind than the group's machine",
+     '[[machines]]\nname = "M"\nkind = "FSM_PATROL"\ngroup = "Guards"\nstate = "ST_GLOBAL"\n'
+     '[[expect]]\ngroup = "Guards"\npassed = "ST_BACK"\n', 8, 10, "no machine of kind FSM_PATROL has the state"),
+    ("an area on a cell past the map's edge", '[[areas]]\nname = "Edge"\ncell = [30, 0]\nnation = 0\n', 3, 9,
+     "between 0 and 29, not 30"),
     ("a watch of no machine", '[[watch]]\nvariables = ["tick"]\n', 1, 1, "a watch looks at the machine of a group"),
     ("a watch of nothing", '[[watch]]\nkind = "FSM_GUARD"\nvariables = []\n', 3, 13, "names no variable"),
     # Text that once reached undefined behaviour inside the parser, refused as a syntax error.

@@ -96,18 +96,6 @@ void readSubject(Fields& fields, ExpectSpec& expect, const ReaderState& state, b
         fields.fail("group", fields.what() + " needs 'group' or 'kind'");
 }
 
-void readState(Fields& fields, const char* key, ExpectSpec& expect, const ReaderState& state)
-{
-    readSubject(fields, expect, state, true);
-    if (!fields.text(key, expect.name))
-        return;
-    const std::vector<std::string>* states = expect.kind.empty() ? nullptr : statesOf(expect.kind);
-    const bool known = states ? std::count(states->begin(), states->end(), expect.name) != 0 : anyMachineHas(expect.name);
-    if (!known)
-        fields.fail(key, "no machine" + (expect.kind.empty() ? std::string() : " of kind " + expect.kind) +
-                             " has the state '" + expect.name + "'");
-}
-
 // The kind of machine a scenario places on the group, "" when none (a call may still make one).
 std::string placedKind(const std::string& group, const ReaderState& state)
 {
@@ -115,6 +103,20 @@ std::string placedKind(const std::string& group, const ReaderState& state)
         if (machine.group == group)
             return machine.kind;
     return {};
+}
+
+// A state the machines looked at (of the kind given, or of the group's placed kind, or any) can be in.
+void readState(Fields& fields, const char* key, ExpectSpec& expect, const ReaderState& state)
+{
+    readSubject(fields, expect, state, true);
+    if (!fields.text(key, expect.name))
+        return;
+    const std::string kind = expect.kind.empty() ? placedKind(expect.group, state) : expect.kind;
+    const std::vector<std::string>* states = kind.empty() ? nullptr : statesOf(kind);
+    const bool known = states ? std::count(states->begin(), states->end(), expect.name) != 0 : anyMachineHas(expect.name);
+    if (!known)
+        fields.fail(key, "no machine" + (kind.empty() ? std::string() : " of kind " + kind) + " has the state '" +
+                             expect.name + "'");
 }
 
 // A variable the machines looked at (of `kind`, or of the group's placed kind, or any) can hold.

@@ -96,7 +96,10 @@ void readMachines(Fields& top, ReaderState& state)
                 fields.fail("kind", "unknown machine kind '" + machine.kind + "'");
         }
         fields.name("group", machine.group, state.groups, true);
-        fields.text("state", machine.state, true);
+        const std::vector<std::string>* states = statesOf(machine.kind);
+        if (fields.text("state", machine.state, true) && states &&
+            std::count(states->begin(), states->end(), machine.state) == 0)
+            fields.fail("state", "a machine of kind " + machine.kind + " has no state '" + machine.state + "'");
         machine.params = readArguments(fields.table("params"), nullptr, state);
         state.scenario.machines.push_back(machine);
     });

@@ -65,13 +65,19 @@ void readNodes(Fields& top, ReaderState& state)
     });
 }
 
+// The last cell (of 64 map units) that starts on a map side of `side` units (at least 1).
+int32_t lastCell(int32_t side)
+{
+    return (side - 1) / 64;
+}
+
 void readAreas(Fields& top, ReaderState& state)
 {
     forEachTable(top.array("areas"), state.problems, "area", [&](Fields& fields) {
         AreaSpec area;
         fields.defines(state.areas, area.name);
         Point cell;
-        if (fields.point("cell", cell, state.scenario.width / 64, state.scenario.height / 64, true)) {
+        if (fields.point("cell", cell, lastCell(state.scenario.width), lastCell(state.scenario.height), true)) {
             area.cellX = cell.x;
             area.cellY = cell.y;
         }
