@@ -30,6 +30,12 @@ int32_t memberChosen(const UnitSet* set, int32_t index, const char* operation)
     return set->units[static_cast<std::size_t>(index)];
 }
 
+std::string describe(const Circle& circle)
+{
+    return "RoundZone(" + std::to_string(circle.x) + ", " + std::to_string(circle.y) + ", " + std::to_string(circle.r) +
+           ")";
+}
+
 std::string describe(const pUnitsList& list) { return numbered("list", list.id()); }
 std::string describe(const pUnit& unit) { return numbered("unit", unit.id()); }
 std::string describe(const iNode& node) { return numbered("node", node.id()); }

@@ -177,6 +177,14 @@ struct Numbered {
 };
 std::string describe(const Numbered& object);
 
+// A round zone of the map, as "RoundZone(x, y, r)".
+struct Circle {
+    int32_t x;
+    int32_t y;
+    int32_t r;
+};
+std::string describe(const Circle& circle);
+
 // "receiver.operation", put into words only when the journal takes it.
 template <class Receiver>
 struct Operation {
@@ -190,27 +198,27 @@ Operation<Receiver> on(const Receiver& receiver, const char* operation)
     return {receiver, operation};
 }
 
-inline std::string operationText(const std::string& operation) { return operation; }
+inline const char* operationName(const char* operation) { return operation; }
+template <class Receiver>
+const char* operationName(const Operation<Receiver>& operation)
+{
+    return operation.name;
+}
+
 inline std::string operationText(const char* operation) { return operation; }
 template <class Receiver>
 std::string operationText(const Operation<Receiver>& operation)
 {
     return describe(operation.receiver) + "." + operation.name;
 }
-// An operation whose text is made by a function, for texts that take work to make.
-template <class Make>
-auto operationText(const Make& make) -> decltype(make())
-{
-    return make();
-}
 
 // Appends "operation(arg, arg, ...)" to the current world's journal; nothing is put into words when
-// the journal is off.
+// the journal does not take the operation.
 template <class Op, class... Args>
 void record(const Op& operation, const Args&... args)
 {
     World* world = World::current();
-    if (!world || !world->journal.enabled())
+    if (!world || !world->journal.takes(operationName(operation)))
         return;
     std::string entry = operationText(operation) + "(";
     [[maybe_unused]] const char* separator = "";

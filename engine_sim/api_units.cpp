@@ -172,12 +172,7 @@ RoundZone::RoundZone(int32_t x, int32_t y, int32_t r) : m_x(x), m_y(y), m_r(r) {
 
 void RoundZone::CollectUnits(pUnitsList& list, int32_t option) const
 {
-    record(
-        [&] {
-            return "RoundZone(" + std::to_string(m_x) + ", " + std::to_string(m_y) + ", " + std::to_string(m_r) +
-                   ").CollectUnits";
-        },
-        list, option);
+    record(on(sim::Circle{m_x, m_y, m_r}, "CollectUnits"), list, option);
     sim::World* current = world();
     UnitSet* into = current ? current->unitSet(list.id()) : nullptr;
     if (!into)

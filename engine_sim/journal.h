@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sim {
@@ -15,6 +17,11 @@ public:
     void clear() { m_entries.clear(); }
     void setEnabled(bool enabled) { m_enabled = enabled; }
     bool enabled() const { return m_enabled; }
+    // Takes only the operations named (the name after the receiver: "Send" of "guards.Send(...)"); with
+    // none named, every operation. A reader that wants a few kinds of entry spares the rest being
+    // put into words.
+    void takeOnly(std::set<std::string, std::less<>> operations) { m_only = std::move(operations); }
+    bool takes(std::string_view operation) const { return m_enabled && (m_only.empty() || m_only.count(operation) != 0); }
 
     const std::vector<std::string>& entries() const { return m_entries; }
     // The entries that contain `text`, in order.
@@ -25,6 +32,7 @@ public:
 private:
     std::vector<std::string> m_entries;
     bool m_enabled = false;  // a test or a tool that reads the journal switches it on
+    std::set<std::string, std::less<>> m_only;
 };
 
 // Text of one argument of a journal entry.

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <set>
 
 #include "common/int_range.h"
 
@@ -13,6 +15,17 @@ namespace {
 const char* const kOrders[] = {".Send(",          ".SendID(",          ".AttackUseNearest(", ".AttackUseIDS(",
                                ".Attack(",        ".MarkTime(",        ".Produce(",          ".SendSmartly(",
                                ".ClearOrders(",   "AddTomahawksAttackers("};
+// What the record reads from the journal besides the orders.
+const char* const kAlsoRead[] = {"setNMASK", "SendMSG", "dl_ShowCloudDialog", "dl_HideCloudDialog", "ogg_Play"};
+
+// The operations the journal needs to take for the record: the orders above by their names, and the rest.
+std::set<std::string, std::less<>> journalOperations()
+{
+    std::set<std::string, std::less<>> operations(std::begin(kAlsoRead), std::end(kAlsoRead));
+    for (const std::string order : kOrders)
+        operations.insert(order.substr(order[0] == '.' ? 1 : 0, order.find('(') - (order[0] == '.' ? 1 : 0)));
+    return operations;
+}
 
 // The first quoted text of a journal entry: the message of "SendMSG("MSG_ENTER", ...)".
 std::string firstQuoted(const std::string& entry)
@@ -50,7 +63,11 @@ bool groupCentre(const sim::World& world, int32_t group, Point& centre)
     return true;
 }
 
-Recorder::Recorder(sim::World& world, int32_t stride) : m_world(world), m_stride(stride) {}
+Recorder::Recorder(sim::World& world, int32_t stride) : m_world(world), m_stride(stride)
+{
+    m_world.journal.setEnabled(true);
+    m_world.journal.takeOnly(journalOperations());
+}
 
 Field valueField(const sim::Variable& variable)
 {
@@ -332,6 +349,8 @@ void Recorder::observeJournal()
 {
     std::map<std::string, int64_t> messages;
     for (const std::string& entry : m_world.journal.entries()) {
+        if (entry.rfind("unexpected: ", 0) == 0)
+            continue;  // a refusal, recorded from the world's own list
         if (entry.rfind("SendMSG(", 0) == 0)
             ++messages[firstQuoted(entry)];
         if (noteConversation(entry))

@@ -343,7 +343,6 @@ bool Run::stopHolds() const
 std::vector<std::string> runScenario(const Scenario& scenario, sim::World& world, Recorder& recorder,
                                      const Progress& progress)
 {
-    world.journal.setEnabled(true);  // the recorder reads the plug-in's orders and messages from it
     Run run(scenario, world, recorder);
     run.watchAreas();
     run.nameForRecord();
