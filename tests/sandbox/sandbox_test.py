@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""warloom-sandbox through its command line: the example scenarios do their job, bad scenarios are
+"""warloom-sandbox through its command line: the example scenarios check themselves, bad scenarios are
 refused with the place of the mistake and nothing written, runs repeat byte for byte, and the pictures
 hold what they should.
 
@@ -42,34 +42,15 @@ class Run:
         done = run("--events", self.events_path, "--svg", self.svg_path, os.path.join(EXAMPLES, name + ".toml"))
         if done.returncode != 0:
             raise AssertionError(f"{name}: exit {done.returncode}\n{done.stderr}")
+        self.report = done.stderr
         with open(self.events_path, "rb") as file:
             self.raw = file.read()
         self.events = [json.loads(line) for line in self.raw.decode().splitlines()]
 
-    def of(self, event, **fields):
-        return [e for e in self.events if e["event"] == event and all(e.get(k) == v for k, v in fields.items())]
-
-    def states(self, kind):
-        """The states a machine of this kind went through, in order."""
-        made = self.of("machine", kind=kind)[0]
-        return [made["state"]] + [e["to"] for e in self.of("state", machine=made["machine"])]
-
-    def made(self, **fields):
-        """Units that came into the world during the run: those placed by the scenario name their group."""
-        return [e for e in self.of("unit", **fields) if "group" not in e]
-
-    def result(self, function):
-        return [e["result"] for e in self.of("call", function=function)]
-
-    def deaths(self, nation):
-        return len(self.of("death", nation=nation))
-
-    def end(self):
-        return self.events[-1]
-
 
 class ExamplesTest(unittest.TestCase):
-    """Each example scenario runs, and a few telling events show its behaviours did their job."""
+    """What the examples' own expectations cannot say about them: that they have some, that their
+    records repeat and use only documented events, and that their pictures hold what they should."""
 
     @classmethod
     def setUpClass(cls):
@@ -87,99 +68,12 @@ class ExamplesTest(unittest.TestCase):
 
     @staticmethod
     def example_names():
-        return [f[:-5] for f in os.listdir(EXAMPLES) if f.endswith(".toml")]
+        return sorted(f[:-5] for f in os.listdir(EXAMPLES) if f.endswith(".toml"))
 
-    def test_every_example_is_tested_here(self):
-        names = sorted(self.example_names())
-        tested = sorted(n[5:] for n in dir(self) if n.startswith("test_") and n[5:] in names)
-        self.assertEqual(names, tested)
-
-    def test_queries_and_commands(self):
-        run = self.example("queries_and_commands")
-        expected = {"GET_NoOrders_UN": [4], "GET_Move_UN": [2], "GET_Attack_UN": [5], "GET_GroupDeadUN": [2],
-                    "GET_GroupHP": [3 * 120], "GET_HeroLevel": [4, 0], "GET_NKilled": [2]}
-        for function, results in expected.items():
-            self.assertEqual(run.result(function), results, function)
-        made = [e for e in run.of("unit", nation=2, type=11) if e["t"] == 500]
-        self.assertEqual(len(made), 9, "the formation of nation 2 is made when the way is called")
-        self.assertEqual(run.of("hint")[0]["text"], "The bridge must hold")
-
-    def test_guard_and_patrol(self):
-        run = self.example("guard_and_patrol")
-        self.assertEqual(run.states("FSM_GUARD"), ["ST_GLOBAL", "ST_IDLE", "ST_ATTACK", "ST_BACK", "ST_IDLE"])
-        self.assertEqual(run.deaths(1), 3, "every raider falls")
-        self.assertEqual(run.deaths(0), 0, "the guards hold")
-        back = run.of("state", kind="FSM_GUARD", to="ST_IDLE")[0]
-        self.assertEqual((back["x"], back["y"]), (1060, 1000), "the guards are back on their post")
-        walks = run.of("order", group="Patrol", order="SendID")
-        self.assertGreater(walks[-1]["t"], 14000, "the patrol still walks its circuit at the end")
-
-    def test_multi_zone_ambush(self):
-        run = self.example("multi_zone_ambush")
-        self.assertEqual(run.end()["reason"], "condition", "the run ends when the intruders are gone")
-        self.assertEqual(run.end()["t"], run.of("death", nation=1)[-1]["t"], "and not an update later")
-        self.assertEqual(run.deaths(1), 3)
-        self.assertEqual(run.deaths(0), 0, "the ambush beats the intruders without a loss")
-        self.assertEqual(run.states("FSM_AmbushMultyZone")[:3], ["ST_GLOBAL", "ST_IDLE", "ST_ATTACK"])
-        self.assertTrue(run.of("machine", kind="FSM_Ambush"), "the ambush on the entered zone is set")
-
-    def test_production_village(self):
-        run = self.example("production_village")
-        forces = run.of("attack_force", nation=3)
-        self.assertGreaterEqual(len(forces), 2, "batches are handed to the owner's attackers")
-        self.assertEqual([f["units"] for f in forces[:2]], [3, 6])
-        self.assertEqual([(e["t"], e["type"]) for e in run.of("death")], [(3000, 9), (3000, 9)], "two of the guard")
-        made = run.made(nation=3)
-        self.assertEqual({e["type"] for e in made}, {9, 6}, "the batch's types and no others")
-        # The refill after two of the guard fell: one order for exactly what was lacking.
-        orders = run.of("order", group="Barracks", order="Produce")
-        refill = [e for e in orders if e["t"] > 3000 and [o["t"] for o in orders].count(e["t"]) == 1][0]
-        self.assertEqual(refill["args"], "9, 2", "two of the guard's type, and no support batch")
-        until = min(e["t"] for e in run.of("state", kind="FSM_PRODUCE_02", to="ST_IDLE") if e["t"] > refill["t"])
-        refilled = [e["type"] for e in made if refill["t"] < e["t"] <= until]
-        self.assertEqual(refilled, [9, 9])
-
-    def test_saboteur_raid(self):
-        run = self.example("saboteur_raid")
-        self.assertEqual(run.deaths(1), 7, "every sentry of both outposts falls")
-        self.assertEqual(run.deaths(0), 0)
-        for area in ("Mill", "Quarry"):
-            holders = [e["holder"] for e in run.of("area", area=area)]
-            self.assertEqual(holders[0], 1, area)
-            self.assertIn(0, holders, f"{area} changes hands")
-        self.assertEqual(run.states("FSM_SABOTEUR")[:5],
-                         ["ST_GLOBAL", "ST_NEWSTEP", "ST_MOVE", "ST_NEWSTEP", "ST_TERMINATE"])
-        self.assertEqual(run.of("state", kind="FSM_SABOTEUR", to="ST_MOVE")[0]["cause"], "MSG_ENTER",
-                         "a step is chosen as the state of choosing is entered")
-        self.assertEqual(run.end()["reason"], "condition")
-
-    def test_village_saboteur_conversation(self):
-        run = self.example("village_saboteur_conversation")
-        bought = run.of("world", action="message")[0]
-        self.assertEqual((bought["t"], bought["answer"]), (500, 1))
-        self.assertEqual(run.states("FSM_PRODUCE_01")[:5],
-                         ["ST_GLOBAL", "ST_IDLE", "ST_BEGIN_PR", "ST_PRODUCE", "ST_END_PR"])
-        self.assertEqual([e["type"] for e in run.made(nation=3)][:3], [12, 12, 12])
-        self.assertEqual(run.of("attack_force")[0]["nation"], 1, "the buyer gets the village's units")
-        self.assertEqual(run.states("FSM_CloudDialog")[-1], "ST_END", "the conversation runs to its end")
-        self.assertEqual([e["holder"] for e in run.of("area", area="Fort")], [1, 0, -1],
-                         "taken, then left to meet the village's attack force")
-        self.assertEqual(run.deaths(1), 3)
-        self.assertGreater(run.deaths(3), 0, "the village's attack forces march on the saboteurs and fight")
-
-    def test_world_rules(self):
-        run = self.example("world_rules")
-        self.assertGreater(run.deaths(0), 0, "the camps in sight of each other fight")
-        self.assertGreater(run.deaths(1), 0)
-        self.assertEqual([e for e in run.events if e.get("nation") == 2 and e["event"] in ("fight", "death")], [],
-                         "no one strikes the neutral caravan, nor is struck by it")
-        self.assertEqual(run.of("attack_force")[0]["nation"], 1)
-        self.assertTrue(run.of("fight", nation=3), "the village's attack force marches and fights")
-        self.assertEqual([e["type"] for e in run.made(nation=0)][:2], [10, 10], "the workshop's footmen")
-        paused = run.of("pause")[0]["t"]
-        self.assertEqual(paused, 6000, "the conversation pauses the game")
-        later = [e for e in run.events if e["t"] > paused and e["event"] in ("fight", "death", "unit", "state")]
-        self.assertEqual(later, [], "nothing moves, fights or is made while the game is paused")
+    def test_every_example_checks_itself(self):
+        for name in self.example_names():
+            with self.subTest(name):
+                self.assertRegex(self.example(name).report, r"warloom-sandbox: (all \d+ expectations|the expectation) held")
 
     def test_every_event_and_field_is_in_the_readme(self):
         with open(os.path.join(EXAMPLES, "..", "..", "README.md")) as file:
@@ -195,7 +89,7 @@ class ExamplesTest(unittest.TestCase):
                 self.assertLessEqual(set(event) - {"t", "event"}, documented[kind], f"{name}: {kind}")
 
     def test_events_repeat_byte_for_byte(self):
-        for name in ("village_saboteur_conversation", "queries_and_commands"):
+        for name in self.example_names():
             again = Run(name, tempfile.mkdtemp(dir=self.folder.name))
             self.assertEqual(self.example(name).raw, again.raw, name)
 
@@ -208,8 +102,10 @@ class ExamplesTest(unittest.TestCase):
             "production_village": (4 + 6, ["Barracks: ST_PRODUCE", "Guard FSM_GUARD"]),
             "queries_and_commands": (18 + 9, ["Column", "HeroCircle"]),
             "world_rules": (8 + 2, ["Village: ST_PRODUCE", "Heralds FSM_CloudDialog"]),
+            "attack_zone_route": (4 + 7, ["Vanguard: ST_ATTACK", "Bridge", "Vanguard FSM_AttackZone00"]),
+            "long_conversation": (7, ["Scribe: ST_NEW_MSG", "King FSM_CloudDialog"]),
         }
-        self.assertEqual(sorted(expected), sorted(self.example_names()))
+        self.assertEqual(sorted(expected), self.example_names())
         for name, (tracks, labels) in expected.items():
             self.assertEqual(svg_check.problems(self.example(name).svg_path, tracks, labels), [], name)
 
