@@ -53,17 +53,31 @@ int32_t World::call(const std::string& name, pParamList* list)
     const Entry entry(*this);
     const PluginTimer timer(*this);
     enterCall();
-    m_handling.push_back(name);
+    beginHandling(name);
     const int32_t result = found->second(list);
-    m_handling.pop_back();
-    if (afterHandling)
-        afterHandling(-1, name);
+    endHandling();
     // A change of state a script call requested takes effect when the call returns, before what the call
     // left behind is reclaimed: the smart objects it leaves may still receive their "MSG_EXIT".
     if (m_callDepth == 1 && m_deliveryDepth == 0)
         applyStateChanges();
     leaveCall();
     return result;
+}
+
+// What the plug-in did so far belongs to what it was handling: a tool following it hears of that
+// before another handling begins within, and as each ends.
+void World::beginHandling(const std::string& what)
+{
+    if (!m_handling.empty() && onHandling)
+        onHandling(m_handling.back());
+    m_handling.push_back(what);
+}
+
+void World::endHandling()
+{
+    if (onHandling)
+        onHandling(m_handling.back());
+    m_handling.pop_back();
 }
 
 int32_t World::createSmartObject(const std::string& kind)
@@ -92,11 +106,9 @@ int32_t World::send(int32_t smartObject, const std::string& message, int32_t par
     _str state(receiver->state.c_str());
     const std::string call = receiver->kind + " " + receiver->state + " " + message;
     pMSG delivered(createMessage(message, params, sender));
-    m_handling.push_back(message);
+    beginHandling(message);
     const int32_t result = machine->second(handle, state, delivered);
-    m_handling.pop_back();
-    if (afterHandling)
-        afterHandling(smartObject, message);
+    endHandling();
     if (result != 1)
         unhandled.push_back(call + " -> " + std::to_string(result));
     if (--m_deliveryDepth == 0)

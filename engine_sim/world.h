@@ -481,10 +481,10 @@ public:
     void setState(int32_t smartObject, const char* state);
     // Every change of a smart object's state, in order.
     std::vector<StateChange> stateChanges;
-    // Called as each script function or message delivery returns, with what was handled (and the smart
-    // object it was delivered to, -1 for a script function), for a tool that follows the plug-in's
-    // changes as they are made.
-    std::function<void(int32_t smartObject, const std::string& handled)> afterHandling;
+    // For a tool that follows the plug-in's changes as they are made: called with the message or script
+    // function being handled as its handling returns, and before another handling begins within it, so
+    // that each change falls to what was being handled when it was made.
+    std::function<void(const std::string& handling)> onHandling;
     // Releases a group from every smart object it is attached to; true when there was one. Those still
     // without a group when the outermost call returns are reclaimed (when released outside any call, at
     // the end of the next call or at the next update).
@@ -602,6 +602,8 @@ private:
     int64_t m_sequence = 0;
     int32_t m_clock = 0;
     int32_t m_deliveryDepth = 0;
+    void beginHandling(const std::string& what);
+    void endHandling();
     std::vector<std::string> m_handling;  // the messages and script functions being handled, innermost last
     bool m_applyingChanges = false;
     int32_t m_callDepth = 0;

@@ -95,6 +95,28 @@ TEST_F(SmartObjectTest, EveryChangeIsNotedWithWhatAskedForIt)
                                                "0 TEST_KIND ST_B>ST_C in MSG_ENTER"}));
 }
 
+// A tool following the plug-in hears what was being handled before a handling begins within it and as
+// each ends, so that work done in a script function before it sends a message falls to the function.
+TEST_F(SmartObjectTest, AFollowerHearsWhatWasHandledAroundEachNestedHandling)
+{
+    world.bindScriptFunction("Start", [](pParamList*) {
+        pSMARTOBJECT first(0);
+        GameInterface::SendMSG("MSG_GO", first, first);
+        return 1;
+    });
+    machine.react = [](pSMARTOBJECT& self, const std::string&, const std::string& message) {
+        if (message == "MSG_GO")
+            GameInterface::SendMSG("MSG_NESTED", self, self);
+        return 1;
+    };
+    std::vector<std::string> heard;
+    world.onHandling = [&](const std::string& handling) { heard.push_back(handling); };
+    pParamList none = world.newList();
+    world.call("Start", &none);
+    world.send(so, "MSG_ALONE");
+    EXPECT_EQ(heard, (std::vector<std::string>{"Start", "MSG_GO", "MSG_NESTED", "MSG_GO", "Start", "MSG_ALONE"}));
+}
+
 TEST_F(SmartObjectTest, LastRequestWinsAndAWithdrawnRequestChangesNothing)
 {
     machine.react = [](pSMARTOBJECT& self, const std::string&, const std::string& message) {

@@ -1,6 +1,7 @@
 #include "tools/sandbox/expectations.h"
 
 #include <algorithm>
+#include <cstring>
 #include <tuple>
 
 #include "common/int_range.h"
@@ -31,6 +32,20 @@ std::string wantedText(const Wanted& wanted)
     if (wanted.low == INT32_MIN)
         return "at most " + std::to_string(wanted.high);
     return std::to_string(wanted.low) + " to " + std::to_string(wanted.high);
+}
+
+// "a " or "an " before the word.
+std::string article(const std::string& word)
+{
+    return !word.empty() && std::strchr("aeiou", word[0]) ? "an " : "a ";
+}
+
+// A number of things: "1 unit", "at least 1 unit", "2 units", "0 to 3 units".
+std::string countedText(const Wanted& wanted, const std::string& noun)
+{
+    const std::string number = wantedText(wanted);
+    const bool one = number == "1" || (number.size() > 2 && number.compare(number.size() - 2, 2, " 1") == 0);
+    return number + " " + noun + (one ? "" : "s");
 }
 
 std::string momentText(int32_t time)
@@ -79,11 +94,11 @@ std::string wantedPhrase(const ExpectSpec& expect)
     case What::Passed:
         return subjectText(expect) + " to have passed through " + quoted(expect.name);
     case What::Living:
-        return expect.group + " with " + wantedText(expect.count) + " living units";
+        return expect.group + " with " + countedText(expect.count, "living unit");
     case What::Nation:
         return expect.group + " of nation " + wantedText(expect.count);
     case What::Inside:
-        return wantedText(expect.count) + " units of " + expect.group + " inside " + expect.name;
+        return countedText(expect.count, "unit") + " of " + expect.group + " inside " + expect.name;
     case What::Variable:
         return (expect.group.empty() && expect.kind.empty() ? "" : subjectText(expect) + "'s ") + "variable " +
                expect.name + " = " + valueText(expect);
@@ -91,9 +106,8 @@ std::string wantedPhrase(const ExpectSpec& expect)
         return expect.name + (expect.group.empty() ? "" : " on " + expect.group) + " to answer " +
                wantedText(expect.count);
     case What::Events:
-        return (expect.count.low == 1 && expect.count.high == INT32_MAX ? "a " + quoted(expect.name) + " event"
-                                                                        : wantedText(expect.count) + " " +
-                                                                              quoted(expect.name) + " events") +
+        return (expect.count.low == 1 && expect.count.high == INT32_MAX ? article(expect.name) + quoted(expect.name) + " event"
+                                                                        : countedText(expect.count, quoted(expect.name) + " event")) +
                fieldsText(expect.fields) +
                (expect.since > 0 ? " since " + momentText(expect.since) : "");
     }

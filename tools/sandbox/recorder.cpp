@@ -292,18 +292,30 @@ void Recorder::observeUnits()
 }
 
 // A journal entry's arguments, with the nodes the scenario named by their names.
+namespace {
+
+// Each "kind 12" in the text whose number has a name, given by that name ("node Gate").
+void nameNumbered(std::string& text, const std::string& kind, const std::map<int32_t, std::string>& names)
+{
+    for (std::size_t at = text.find(kind); at != std::string::npos; at = text.find(kind, at + kind.size())) {
+        const std::size_t digits = at + kind.size();
+        std::size_t end = digits;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9' && end - digits < 9)
+            ++end;
+        const auto named = end > digits ? names.find(std::stoi(text.substr(digits, end - digits))) : names.end();
+        if (named != names.end())
+            text.replace(digits, end - digits, named->second);
+    }
+}
+
+}  // namespace
+
 std::string Recorder::arguments(const std::string& entry, std::size_t open) const
 {
     const std::size_t close = entry.rfind(')');
     std::string args = close == std::string::npos || close < open ? std::string() : entry.substr(open, close - open);
-    for (std::size_t at = args.find("node "); at != std::string::npos; at = args.find("node ", at + 5)) {
-        std::size_t end = at + 5;
-        while (end < args.size() && args[end] >= '0' && args[end] <= '9')
-            ++end;
-        const auto named = end > at + 5 ? m_nodeNames.find(std::stoi(args.substr(at + 5, end - at - 5))) : m_nodeNames.end();
-        if (named != m_nodeNames.end())
-            args.replace(at + 5, end - at - 5, named->second);
-    }
+    nameNumbered(args, "node ", m_nodeNames);
+    nameNumbered(args, "array ", m_arrayNames);
     return args;
 }
 

@@ -33,8 +33,9 @@ public:
     Recorder(sim::World& world, int32_t stride);
 
     void add(Event event) { m_events.push_back(std::move(event)); }
-    // Names for the record: the scenario's nodes by id, and the group each placed unit stands in.
+    // Names for the record: the scenario's nodes and arrays by id, and the group each placed unit stands in.
     void nameNodes(std::map<int32_t, std::string> names) { m_nodeNames = std::move(names); }
+    void nameArrays(std::map<int32_t, std::string> names) { m_arrayNames = std::move(names); }
     void nameUnits(std::map<int32_t, std::string> groups) { m_unitGroups = std::move(groups); }
     void nameLines(std::map<int32_t, std::pair<std::string, int32_t>> lines) { m_lineNames = std::move(lines); }
     // Follows who holds an area: the nation with the most living units within its radius.
@@ -44,7 +45,7 @@ public:
     void followScript(int32_t script);
     // Follows the machine variables the scenario watches, in the same way.
     void watch(std::vector<WatchSpec> watches) { m_watches = std::move(watches); }
-    // A script function or message delivery has returned (see sim::World::afterHandling).
+    // What the plug-in did so far was for `what` (see sim::World::onHandling).
     void handled(const std::string& what)
     {
         noteVariables(what);
@@ -99,6 +100,7 @@ private:
     std::vector<WatchedArea> m_areas;
     std::size_t m_changes = 0;
     std::map<int32_t, std::string> m_nodeNames;
+    std::map<int32_t, std::string> m_arrayNames;
     std::map<int32_t, std::string> m_unitGroups;
     std::map<int32_t, std::pair<std::string, int32_t>> m_lineNames;
     std::map<std::pair<int32_t, int32_t>, int32_t> m_resources;

@@ -10,6 +10,14 @@ namespace sandbox {
 
 namespace {
 
+std::map<int32_t, std::string> byId(const std::map<std::string, int32_t>& byName)
+{
+    std::map<int32_t, std::string> names;
+    for (const auto& [name, id] : byName)
+        names[id] = name;
+    return names;
+}
+
 // The living members of a group, in the group's order.
 std::vector<int32_t> livingUnits(const sim::World& world, int32_t group)
 {
@@ -97,10 +105,8 @@ public:
     // The record names the scenario's nodes, and the group of each unit placed.
     void nameForRecord()
     {
-        std::map<int32_t, std::string> nodes;
-        for (const auto& [name, id] : m_built.nodes)
-            nodes[id] = name;
-        m_recorder.nameNodes(nodes);
+        m_recorder.nameNodes(byId(m_built.nodes));
+        m_recorder.nameArrays(byId(m_built.arrays));
         std::map<int32_t, std::string> units;
         for (const GroupSpec& group : m_scenario.groups)
             if (const sim::UnitSet* set = m_world.group(m_built.groups.at(group.name)))
@@ -348,23 +354,24 @@ std::vector<std::string> runScenario(const Scenario& scenario, sim::World& world
     run.nameForRecord();
     recorder.followScript(run.built().script.id());
     recorder.watch(scenario.watches);
-    world.afterHandling = [&recorder](int32_t, const std::string& what) { recorder.handled(what); };
+    world.onHandling = [&recorder](const std::string& what) { recorder.handled(what); };
     Expectations expectations(scenario, world, run.built());
     for (;;) {
         run.playDue();
         recorder.observe();
         run.snapshot();
-        expectations.look(recorder.events());
         const bool stopped = run.stopHolds();
-        if (stopped || world.now() >= scenario.until) {
+        const bool ended = stopped || world.now() >= scenario.until;
+        if (ended)
             recorder.add(Event(world.now(), "end").with("reason", stopped ? "condition" : "time"));
+        expectations.look(recorder.events());  // the end too is an event an expectation may count
+        if (ended)
             break;
-        }
         world.Tick();
         if (progress)
             progress(world.now(), scenario.until);
     }
-    world.afterHandling = nullptr;
+    world.onHandling = nullptr;
     recorder.finish();
     expectations.finish();
     return expectations.failures();
