@@ -7,6 +7,7 @@ hold what they should.
 import argparse
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -106,8 +107,10 @@ class ExamplesTest(unittest.TestCase):
             "long_conversation": (7, ["Scribe: ST_NEW_MSG", "King FSM_CloudDialog"]),
         }
         self.assertEqual(sorted(expected), self.example_names())
+        moving = {"guard_and_patrol": 1}  # the patrol's watch point follows it round its circuit
         for name, (tracks, labels) in expected.items():
-            self.assertEqual(svg_check.problems(self.example(name).svg_path, tracks, labels), [], name)
+            self.assertEqual(svg_check.problems(self.example(name).svg_path, tracks, labels, moving.get(name, 0)), [],
+                             name)
 
 
 # A small scenario that runs; each bad case appends to it.
@@ -512,7 +515,7 @@ class SvgCheckTest(unittest.TestCase):
         cases = {
             "truncated": text[: len(text) // 2],
             "not svg": text.replace("<svg ", "<html ", 1).replace("</svg>", "</html>"),
-            "a track's points garbled": text.replace('points="', 'points="x', 1),
+            "a track's points garbled": re.sub(r'(class="track"[^>]*points=")', r"\1x", text, count=1),
         }
         for what, broken in cases.items():
             path = os.path.join(folder, "broken.svg")
@@ -521,6 +524,7 @@ class SvgCheckTest(unittest.TestCase):
             self.assertNotEqual(svg_check.problems(path, 10), [], what)
         self.assertNotEqual(svg_check.problems(good, 10_000), [], "too few tracks")
         self.assertNotEqual(svg_check.problems(good, 10, ["Guards: ST_DANCE"]), [], "a label missing")
+        self.assertNotEqual(svg_check.problems(good, 10, [], 2), [], "too few nodes drawn moving")
 
 
 if __name__ == "__main__":

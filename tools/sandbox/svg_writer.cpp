@@ -54,6 +54,41 @@ void drawNodes(std::string& svg, const Scenario& scenario, const Scale& scale)
     }
 }
 
+// A node the plug-in moved (or made and then moved): the way it went, dashed, and its circle where it
+// ended, named in a tooltip.
+void drawNodeMoves(std::string& svg, const std::vector<Event>& events, const Scale& scale)
+{
+    struct Moves {
+        std::string name;
+        std::string points;
+        std::size_t count = 0;
+        int64_t x = 0, y = 0, r = 0;
+    };
+    std::vector<Moves> nodes;
+    std::map<std::string, std::size_t> byName;
+    for (const Event& event : events) {
+        if (event.kind != "node")
+            continue;
+        const auto [found, fresh] = byName.try_emplace(event.text("node"), nodes.size());
+        if (fresh)
+            nodes.push_back({event.text("node"), {}, 0, 0, 0, 0});
+        Moves& node = nodes[found->second];
+        node.x = scale.x(event.number("x"));
+        node.y = scale.y(event.number("y"));
+        node.r = scale.length(event.number("r"));
+        node.points += (node.count++ == 0 ? "" : " ") + number(node.x) + "," + number(node.y);
+    }
+    for (const Moves& node : nodes) {
+        if (node.count < 2)
+            continue;
+        svg += "<g class=\"node-moves\"><title>" + xmlText(node.name) + "</title><polyline class=\"node-track\"" +
+               attributes({{"points", node.points}}) + "/><circle class=\"node\"" +
+               attributes({{"cx", number(node.x)}, {"cy", number(node.y)}, {"r", number(node.r)}, {"fill", "none"},
+                           {"stroke", "#888"}, {"stroke-dasharray", "3 3"}}) +
+               "/></g>\n";
+    }
+}
+
 void drawTracks(std::string& svg, const std::vector<Track>& tracks, const Scale& scale)
 {
     for (std::size_t gid = 0; gid < tracks.size(); ++gid) {
@@ -124,7 +159,7 @@ void drawLegend(std::string& svg, const Scenario& scenario, int64_t top)
 const char* const kStyle =
     "<style>text{font:11px sans-serif;fill:#222}.node-name,.area-name{fill:#666}"
     ".track{fill:none;stroke-width:1.5;stroke-opacity:.8;stroke-linecap:round}"
-    ".fight{fill:none;stroke:#f80;stroke-width:1.5}.death{stroke:#000;stroke-width:2}"
+    ".node-track{fill:none;stroke:#888;stroke-dasharray:2 3}.fight{fill:none;stroke:#f80;stroke-width:1.5}.death{stroke:#000;stroke-width:2}"
     ".state{font-size:10px;font-weight:bold}.phase-label{font-size:9px}</style>\n";
 
 }  // namespace
@@ -136,6 +171,7 @@ std::string missionSvg(const Scenario& scenario, const Recorder& recorder)
     std::string body;
     drawAreas(body, scenario, scale);
     drawNodes(body, scenario, scale);
+    drawNodeMoves(body, recorder.events(), scale);
     drawTracks(body, recorder.tracks(), scale);
     drawMarks(body, recorder.events(), scale);
     drawLegend(body, scenario, mapBottom + 20);
