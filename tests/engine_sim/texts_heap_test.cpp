@@ -1,0 +1,42 @@
+// Engine texts (_str) take their characters from the engine's heap and give them back.
+#include <malloc.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine_api/strings.h"
+#include "engine_sim/memory.h"
+
+namespace {
+
+// Copies, reassignments and destruction leave no block of the engine's heap behind, and the memory goes
+// back to the process's heap too: a thousand texts of 16 kB made and dropped do not grow it.
+// (The sanitizer builds keep their own heap, which mallinfo2 does not see; their leak check covers it.)
+TEST(EngineTextsTest, TextsGiveTheirMemoryBack)
+{
+    const int64_t before = sim::liveEngineAllocations();
+    {
+        _str name("Scouts");
+        _str copy(name);
+        copy = "Guards";
+        name = copy;
+        EXPECT_EQ(sim::liveEngineAllocations(), before + 2);
+    }
+    EXPECT_EQ(sim::liveEngineAllocations(), before);
+
+    const std::string page(16 * 1024, 'x');
+    const auto makeAndDrop = [&] {
+        _str text(page.c_str());
+        text = page.c_str();
+    };
+    makeAndDrop();
+    const std::size_t heapBefore = mallinfo2().uordblks;
+    for (int i = 0; i < 500; ++i)
+        makeAndDrop();
+    EXPECT_LT(mallinfo2().uordblks, heapBefore + 100000);
+}
+
+}  // namespace
