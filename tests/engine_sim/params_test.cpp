@@ -180,6 +180,40 @@ TEST_F(ParamListTest, LinksThatCrossTypesOrGoRoundEndWhereTheyStand)
     EXPECT_EQ(world.unexpected, std::vector<std::string>{});
 }
 
+// A chain of up to 16 live links is followed to its end; a longer one is taken for a loop and read
+// where the 16th link leads.
+TEST_F(ParamListTest, SixteenLinksAreFollowedAndNoMore)
+{
+    std::vector<pParamList> lists;
+    for (int32_t i = 0; i <= 17; ++i) {
+        lists.push_back(world.newList());
+        lists.back().addINT("v") = i;
+    }
+    for (std::size_t i = 0; i + 1 < lists.size(); ++i)
+        if (i != 16)
+            lists[i].setREF("v", lists[i + 1].getVOID("v"));
+    EXPECT_EQ(lists[0].getINT("v"), 16) << "16 links, the last variable reached";
+    lists[16].setREF("v", lists[17].getVOID("v"));
+    EXPECT_EQ(lists[0].getINT("v"), 16) << "17 links: read where the 16th leads";
+    EXPECT_EQ(lists[1].getINT("v"), 17);
+}
+
+// The world's own add of a name a list holds (the engine's callers never make one; a plug-in's second
+// add is refused above) starts the variable afresh in its place: 0 for a number, no object, no flag.
+TEST_F(ParamListTest, TheWorldsSecondAddOfANameStartsItAfresh)
+{
+    script.addINT("n") = 5;
+    script.addBOOL("b") = true;
+    const int32_t n = world.findVariable(script.id(), "n");
+    EXPECT_EQ(world.addVariable(script.id(), "n", sim::VarType::Int), n);
+    EXPECT_EQ(script.getINT("n"), 0);
+    const int32_t b = world.addVariable(script.id(), "b", sim::VarType::Bool);
+    EXPECT_FALSE(script.getBOOL("b"));
+    EXPECT_EQ(world.variable(b)->number, -1) << "a flag holds no object";
+    world.addVariable(script.id(), "n", sim::VarType::Group);
+    EXPECT_FALSE(script.getGROUP("n").Valid());
+}
+
 // A list that is gone holds no variable and takes none; adding to it is no second add of a name.
 TEST_F(ParamListTest, AListThatIsGoneHoldsAndTakesNothing)
 {
