@@ -13,6 +13,19 @@ namespace {
 
 using engine_test::tick;
 
+// Units made at random stand evenly round the circle, the first due east of its centre and the rest
+// counter-clockwise; a single unit stands at the centre.
+TEST(UnitCallTest, UnitsMadeAtRandomStandEvenlyRoundTheCircle)
+{
+    sim::World world;
+    std::vector<std::pair<int32_t, int32_t>> places;
+    for (const int32_t gid : world.createUnits(3, 1000, 1000, 100, 0, 10))
+        places.emplace_back(world.unit(gid)->x, world.unit(gid)->y);
+    EXPECT_EQ(places, (std::vector<std::pair<int32_t, int32_t>>{{1100, 1000}, {950, 1086}, {950, 913}}));
+    const int32_t alone = world.createUnits(1, 500, 600, 100, 0, 10).front();
+    EXPECT_EQ(std::make_pair(world.unit(alone)->x, world.unit(alone)->y), std::make_pair(500, 600));
+}
+
 // Unit 0 is a unit like any other: a group holding it gives it by index; a group that names nothing
 // gives no unit, not unit 0.
 TEST(UnitCallTest, UnitZeroIsGivenByIndexAndNoGroupGivesNone)
