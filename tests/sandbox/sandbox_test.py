@@ -391,6 +391,14 @@ class RunnerTest(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stdout)
         self.assertIn("2 scenarios: 1 passed, 1 known failures", done.stdout)
 
+    def test_a_plugin_that_cannot_be_loaded_breaks_every_run(self):
+        folder = self.suite({"a.toml": self.PASSING, "b.toml": self.PASSING})
+        done = self.runner("-j", "2", "--plugin", os.path.join(folder, "missing.so"), folder)
+        self.assertEqual(done.returncode, 3, done.stdout)
+        for line in done.stdout.splitlines()[:-1]:
+            self.assertRegex(line, r"^BROKEN  .*\.toml \(\d+\.\d\d s\): warloom-sandbox: cannot load the plug-in ")
+        self.assertIn("2 scenarios: 0 passed, 2 broken", done.stdout)
+
     def test_shards_split_the_suite_without_overlap(self):
         folder = self.suite({f"s{i:02}.toml": self.PASSING for i in range(12)})
         seen = []

@@ -88,6 +88,11 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
     return result;
 }
 
+ChildResult runSelf(const std::string& program, const std::vector<std::string>& args, const PlayCommand&, std::mutex&)
+{
+    return runChild(program, args);
+}
+
 std::string ownPath(const char* argv0)
 {
     char path[MAX_PATH];
@@ -110,37 +115,9 @@ struct Pipe {
     }
 };
 
-}  // namespace
-
-ChildResult runChild(const std::string& program, const std::vector<std::string>& args)
+// Reads what the child writes into the pipe until it closes it, then waits for the child to end.
+void collect(pid_t child, Pipe& errors, ChildResult& result)
 {
-    ChildResult result;
-    Pipe errors;
-    if (pipe(errors.ends) != 0) {
-        result.why = std::string("cannot make a pipe: ") + std::strerror(errno);
-        return result;
-    }
-    std::vector<std::string> words = {program};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, errors.ends[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, errors.ends[0]);
-    pid_t child = -1;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(errors.ends[1]);
-    errors.ends[1] = -1;
-    if (spawned != 0) {
-        result.why = "cannot start " + program + ": " + std::strerror(spawned);
-        return result;
-    }
     result.started = true;
     char buffer[4096];
     for (ssize_t got; (got = read(errors.ends[0], buffer, sizeof buffer)) != 0;)
@@ -158,6 +135,89 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
         result.why = WIFSIGNALED(status) ? std::string("killed by signal ") + std::to_string(WTERMSIG(status))
                                          : std::string("did not exit");
     }
+}
+
+bool makePipe(Pipe& errors, ChildResult& result)
+{
+    if (pipe2(errors.ends, O_CLOEXEC) == 0)
+        return true;
+    result.why = std::string("cannot make a pipe: ") + std::strerror(errno);
+    return false;
+}
+
+// The copy's side of runSelf: its output goes where a started program's would, and it ends with what
+// `play` returns, running none of the ending work that belongs to the process it was copied from.
+[[noreturn]] void playInCopy(const std::vector<std::string>& args, const PlayCommand& play, Pipe& errors)
+{
+    const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (nothing < 0 || dup2(nothing, STDIN_FILENO) < 0 || dup2(nothing, STDOUT_FILENO) < 0 ||
+        dup2(errors.ends[1], STDERR_FILENO) < 0)
+        _exit(127);
+    const int status = play(args);
+    std::fflush(nullptr);
+    _exit(status);
+}
+
+}  // namespace
+
+ChildResult runChild(const std::string& program, const std::vector<std::string>& args)
+{
+    ChildResult result;
+    Pipe errors;
+    if (!makePipe(errors, result))
+        return result;
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errors.ends[1], STDERR_FILENO);
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(errors.ends[1]);
+    errors.ends[1] = -1;
+    if (spawned != 0) {
+        result.why = "cannot start " + program + ": " + std::strerror(spawned);
+        return result;
+    }
+    collect(child, errors, result);
+    return result;
+}
+
+ChildResult runSelf(const std::string& program, const std::vector<std::string>& args, const PlayCommand& play,
+                    std::mutex& forking)
+{
+    if (!play)
+        return runChild(program, args);
+    ChildResult result;
+    Pipe errors;
+    pid_t child = -1;
+    int copyError = 0;
+    {
+        // The pipe is made and its writing end closed again while the lock is held, so that no other
+        // copy inherits it and keeps it open past this child's end.
+        const std::lock_guard<std::mutex> lock(forking);
+        if (!makePipe(errors, result))
+            return result;
+        std::fflush(nullptr);  // what is buffered is written once, not again by the copy
+        child = fork();
+        copyError = errno;
+        if (child == 0)
+            playInCopy(args, play, errors);
+        close(errors.ends[1]);
+        errors.ends[1] = -1;
+    }
+    if (child < 0) {
+        result.why = std::string("cannot copy this process: ") + std::strerror(copyError);
+        return result;
+    }
+    collect(child, errors, result);
     return result;
 }
 

@@ -2,6 +2,8 @@
 // standard output is thrown away.
 #pragma once
 
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,16 @@ struct ChildResult {
 
 // `program` is the path of the program; `args` follow it on its command line.
 ChildResult runChild(const std::string& program, const std::vector<std::string>& args);
+
+// What this program does with a command line's arguments; it returns the exit status.
+using PlayCommand = std::function<int(const std::vector<std::string>& args)>;
+
+// Runs this program, `program`, with `args` in a child process. Where the system can copy a process,
+// the copy runs `play(args)` instead, which spares starting the program and loading its libraries
+// again; `forking` is held while the copy is made, so that no other thread of this process is then in
+// the middle of what the copy goes on to use (a thread printing holds it).
+ChildResult runSelf(const std::string& program, const std::vector<std::string>& args, const PlayCommand& play,
+                    std::mutex& forking);
 
 // The path of the running program, to start more of itself; `argv0` when the system cannot say.
 std::string ownPath(const char* argv0);

@@ -43,9 +43,8 @@ struct Options {
     bool declarations = false;
 };
 
-bool parseOptions(int argc, char** argv, Options& options)
+bool parseOptions(const std::vector<std::string>& args, Options& options)
 {
-    const std::vector<std::string> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool valued = arg == "--events" || arg == "--svg" || arg == "--plugin";
@@ -181,25 +180,11 @@ bool parseTestOptions(const std::vector<std::string>& args, sandbox::TestOptions
     return !options.paths.empty();
 }
 
-int test(int argc, char** argv)
+// A run of one scenario (or the declarations) from its command line's arguments.
+int playCommand(const std::vector<std::string>& args)
 {
-    sandbox::TestOptions options;
-    if (!parseTestOptions(std::vector<std::string>(argv + 2, argv + argc), options)) {
-        std::fputs(kUsage, stderr);
-        return kBadInput;
-    }
-    options.program = sandbox::ownPath(argv[0]);
-    return sandbox::runTests(options);
-}
-
-}  // namespace
-
-int main(int argc, char** argv)
-{
-    if (argc > 1 && std::string(argv[1]) == "test")
-        return test(argc, argv);
     Options options;
-    if (!parseOptions(argc, argv, options)) {
+    if (!parseOptions(args, options)) {
         std::fputs(kUsage, stderr);
         return kBadInput;
     }
@@ -216,4 +201,26 @@ int main(int argc, char** argv)
         return kMet;
     }
     return play(options, world);
+}
+
+int test(const std::vector<std::string>& args, const char* argv0)
+{
+    sandbox::TestOptions options;
+    if (!parseTestOptions(args, options)) {
+        std::fputs(kUsage, stderr);
+        return kBadInput;
+    }
+    options.program = sandbox::ownPath(argv0);
+    options.play = playCommand;
+    return sandbox::runTests(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "test")
+        return test(std::vector<std::string>(args.begin() + 1, args.end()), argv[0]);
+    return playCommand(args);
 }

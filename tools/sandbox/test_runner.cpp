@@ -188,7 +188,7 @@ std::string junitXml(const std::vector<Outcome>& outcomes, double seconds)
 }
 
 // Runs the files on `jobs` threads, each waiting on one child at a time; outcomes are printed in the
-// files' order as soon as those before them are done.
+// files' order as soon as those before them are done. A child is made while no thread prints.
 std::vector<Outcome> runAll(const std::vector<std::string>& files, const TestOptions& options)
 {
     std::vector<Outcome> outcomes(files.size());
@@ -201,7 +201,7 @@ std::vector<Outcome> runAll(const std::vector<std::string>& files, const TestOpt
             const auto start = std::chrono::steady_clock::now();
             std::vector<std::string> args = options.extra;
             args.insert(args.end(), {"--quiet", files[i]});
-            Outcome outcome = judge(files[i], runChild(options.program, args));
+            Outcome outcome = judge(files[i], runSelf(options.program, args, options.play, printing));
             outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             const std::lock_guard<std::mutex> lock(printing);
             outcomes[i] = std::move(outcome);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/sandbox/child_process.h"
+
 namespace sandbox {
 
 struct TestOptions {
@@ -14,6 +16,7 @@ struct TestOptions {
     int shard = 1;                   // run the shard-th of `shards` stable slices
     int shards = 1;
     std::string program;             // this program, run once per scenario
+    PlayCommand play;                // or, where a process can copy itself, what the copy runs
     std::vector<std::string> extra;  // options handed to each run (such as --plugin PATH)
 };
 
