@@ -253,15 +253,15 @@ TEST(SpeechTest, AStreamPlaysForItsSpeechsLengthOrThreeThousand)
     GameInterface::ogg_Play("lost.ogg", -1);
     EXPECT_TRUE(GameInterface::ogg_StreamFinished(0)) << "nothing played on it";
     EXPECT_TRUE(GameInterface::ogg_StreamFinished(4));
-    for (int i = 0; i < 29; ++i)
-        world.Tick();
+    world.Tick(2999);
     EXPECT_FALSE(GameInterface::ogg_StreamFinished(1));
     EXPECT_FALSE(GameInterface::ogg_StreamFinished(2));
-    world.Tick();
+    world.Tick(1);
     EXPECT_FALSE(GameInterface::ogg_StreamFinished(1));
     EXPECT_TRUE(GameInterface::ogg_StreamFinished(2));
-    for (int i = 0; i < 20; ++i)
-        world.Tick();
+    world.Tick(1999);
+    EXPECT_FALSE(GameInterface::ogg_StreamFinished(1));
+    world.Tick(1);
     EXPECT_TRUE(GameInterface::ogg_StreamFinished(1));
     GameInterface::ogg_Play("long.ogg", 3);
     GameInterface::ogg_Stop(3);
