@@ -223,12 +223,9 @@ void Recorder::observeMachines()
 
 void Recorder::keepPoint(Track& track, const sim::Unit& unit, bool always)
 {
-    const Point here{unit.x, unit.y};
-    const bool moved = track.points.empty() || track.points.back().x != here.x || track.points.back().y != here.y;
-    if (moved && (always || track.points.empty() || m_world.now() - track.storedAt >= m_stride)) {
-        track.points.push_back(here);
-        track.storedAt = m_world.now();
-    }
+    const bool moved = track.points.empty() || track.points.back().x != unit.x || track.points.back().y != unit.y;
+    if (moved && (always || track.points.empty() || m_world.now() - track.points.back().time >= m_stride))
+        track.points.push_back({m_world.now(), unit.x, unit.y});
 }
 
 void Recorder::noteUnit(int32_t gid, const sim::Unit& unit, std::map<int32_t, std::vector<Point>>& struck)
@@ -237,7 +234,7 @@ void Recorder::noteUnit(int32_t gid, const sim::Unit& unit, std::map<int32_t, st
         m_tracks.resize(static_cast<std::size_t>(gid) + 1);
     Track& track = m_tracks[static_cast<std::size_t>(gid)];
     if (!track.known) {
-        track = Track{true, true, unit.alive, unit.nation, unit.nationMask, unit.hp, {}, m_world.now()};
+        track = Track{true, true, unit.alive, unit.nation, unit.nationMask, unit.hp, {}, {{m_world.now(), unit.nation}}};
         Event made(m_world.now(), "unit");
         made.with("unit", gid);
         if (const auto placed = m_unitGroups.find(gid); placed != m_unitGroups.end())
@@ -245,9 +242,11 @@ void Recorder::noteUnit(int32_t gid, const sim::Unit& unit, std::map<int32_t, st
         add(made.with("nation", unit.nation).with("type", unit.type).with("x", unit.x).with("y", unit.y));
     }
     track.present = true;
-    if (unit.nation != track.nation) {
+    const bool changedSides = unit.nation != track.nation;
+    if (changedSides) {
         add(Event(m_world.now(), "nation").with("unit", gid).with("from", track.nation).with("to", unit.nation));
         track.nation = unit.nation;
+        track.nations.push_back({m_world.now(), unit.nation});
     }
     if (unit.nationMask != track.mask) {
         add(Event(m_world.now(), "mask").with("unit", gid).with("mask", unit.nationMask));
@@ -258,7 +257,7 @@ void Recorder::noteUnit(int32_t gid, const sim::Unit& unit, std::map<int32_t, st
     if (unit.hp < track.hp)
         struck[unit.nation].push_back({unit.x, unit.y});
     track.hp = unit.hp;
-    keepPoint(track, unit, !unit.alive);
+    keepPoint(track, unit, !unit.alive || changedSides);
     if (!unit.alive) {
         track.alive = false;
         add(Event(m_world.now(), "death").with("unit", gid).with("nation", unit.nation).with("type", unit.type)

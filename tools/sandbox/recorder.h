@@ -1,7 +1,8 @@
 // Watches a running world and writes down what changed since the last look: smart objects made, gone
 // and changing state, areas changing hands, units appearing, struck, dying or erased, the orders and messages of the
 // plug-in (read from the call journal, which it empties), and what the engine showed on its behalf.
-// It also keeps each unit's track, thinned to a point every few updates, for the picture.
+// It also keeps each unit's track, thinned to a point every few updates, and the nations it belonged
+// to, for the picture.
 #pragma once
 
 #include <cstddef>
@@ -16,15 +17,28 @@
 
 namespace sandbox {
 
+// A place a unit stood at a time.
+struct TrackPoint {
+    int32_t time = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// A nation a unit belongs to from a time on.
+struct NationFrom {
+    int32_t time = 0;
+    int32_t nation = 0;
+};
+
 struct Track {
     bool known = false;
     bool present = false;
     bool alive = true;
-    int32_t nation = 0;
+    int32_t nation = 0;  // now
     int32_t mask = 0;
     int32_t hp = 0;
-    std::vector<Point> points;
-    int32_t storedAt = 0;  // time of the last point kept
+    std::vector<TrackPoint> points;  // a point where the unit first stood, where it changed sides and where it ended
+    std::vector<NationFrom> nations; // the first and every change
 };
 
 class Recorder {

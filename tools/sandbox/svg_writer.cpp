@@ -96,7 +96,7 @@ void drawTracks(std::string& svg, const std::vector<Track>& tracks, const Scale&
         if (track.points.empty())
             continue;
         std::string points;
-        for (const Point& point : track.points)
+        for (const TrackPoint& point : track.points)
             points += (points.empty() ? "" : " ") + number(scale.x(point.x)) + "," + number(scale.y(point.y));
         if (track.points.size() == 1)
             points += " " + points;  // a unit that stood still: a dot
