@@ -416,6 +416,12 @@ public:
     Unit* unit(int32_t gid) const { return m_units.get(gid); }
     const Table<Unit>& units() const { return m_units; }
     UnitSet* unitSet(int32_t id) const { return m_sets.get(id); }
+    // Calls `visit(id, set)` for every group and unit list, in the order they were made.
+    template <class Visit>
+    void forEachUnitSet(Visit visit) const
+    {
+        m_sets.forEach(visit);
+    }
     UnitSet* group(int32_t id) const;
     UnitSet* unitList(int32_t id) const;
     int32_t groupByName(const std::string& name) const;

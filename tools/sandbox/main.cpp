@@ -14,6 +14,7 @@
 #include "tools/sandbox/child_process.h"
 #include "tools/sandbox/event_writers.h"
 #include "tools/sandbox/exit_status.h"
+#include "tools/sandbox/html_writer.h"
 #include "tools/sandbox/output_file.h"
 #include "tools/sandbox/runner.h"
 #include "tools/sandbox/scenario_reader.h"
@@ -30,7 +31,7 @@ using sandbox::kNotMet;
 constexpr int32_t kLongRun = 1000;
 
 const char* const kUsage =
-    "usage: warloom-sandbox [--events FILE] [--svg FILE] [--plugin PATH] [--quiet] SCENARIO.toml\n"
+    "usage: warloom-sandbox [--events FILE] [--svg FILE] [--html FILE] [--plugin PATH] [--quiet] SCENARIO.toml\n"
     "       warloom-sandbox test [-j N] [--junit FILE] [--shard K/N] [--plugin PATH] PATH...\n"
     "       warloom-sandbox [--plugin PATH] --declarations\n";
 
@@ -38,6 +39,7 @@ struct Options {
     std::string scenario;
     std::string events;
     std::string svg;
+    std::string html;
     std::string plugin = WARLOOM_SANDBOX_PLUGIN;
     bool quiet = false;
     bool declarations = false;
@@ -47,13 +49,15 @@ bool parseOptions(const std::vector<std::string>& args, Options& options)
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool valued = arg == "--events" || arg == "--svg" || arg == "--plugin";
+        const bool valued = arg == "--events" || arg == "--svg" || arg == "--html" || arg == "--plugin";
         if (valued && i + 1 == args.size())
             return false;
         if (arg == "--events")
             options.events = args[++i];
         else if (arg == "--svg")
             options.svg = args[++i];
+        else if (arg == "--html")
+            options.html = args[++i];
         else if (arg == "--plugin")
             options.plugin = args[++i];
         else if (arg == "--quiet")
@@ -142,7 +146,8 @@ int play(const Options& options, sim::World& world)
     const std::string timeline = sandbox::timelineText(recorder.events());
     std::fwrite(timeline.data(), 1, timeline.size(), stdout);
     const bool written = writeOutput(options.events, sandbox::jsonLines(recorder.events())) &&
-                         (options.svg.empty() || writeOutput(options.svg, sandbox::missionSvg(read.scenario, recorder)));
+                         (options.svg.empty() || writeOutput(options.svg, sandbox::missionSvg(read.scenario, recorder))) &&
+                         (options.html.empty() || writeOutput(options.html, sandbox::missionHtml(read.scenario, recorder)));
     if (!written)
         return kBadInput;
     return judge(read.scenario, failures) ? kMet : kNotMet;

@@ -1,5 +1,6 @@
 #include "tools/sandbox/recorder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -153,6 +154,7 @@ void Recorder::observe()
     noteWatched("");
     observeMachines();
     observeUnits();
+    observeGroups();
     observeJournal();
     observeShown();
     observeAreas();
@@ -234,7 +236,7 @@ void Recorder::noteUnit(int32_t gid, const sim::Unit& unit, std::map<int32_t, st
         m_tracks.resize(static_cast<std::size_t>(gid) + 1);
     Track& track = m_tracks[static_cast<std::size_t>(gid)];
     if (!track.known) {
-        track = Track{true, true, unit.alive, unit.nation, unit.nationMask, unit.hp, {}, {{m_world.now(), unit.nation}}};
+        track = Track{true, true, unit.alive, unit.nation, unit.nationMask, unit.hp, {}, {{m_world.now(), unit.nation}}, {}, {}};
         Event made(m_world.now(), "unit");
         made.with("unit", gid);
         if (const auto placed = m_unitGroups.find(gid); placed != m_unitGroups.end())
@@ -263,6 +265,58 @@ void Recorder::noteUnit(int32_t gid, const sim::Unit& unit, std::map<int32_t, st
         add(Event(m_world.now(), "death").with("unit", gid).with("nation", unit.nation).with("type", unit.type)
                 .with("x", unit.x).with("y", unit.y));
     }
+}
+
+// Units joining and leaving groups: each group's units are compared with the last look's, which costs
+// little while they stay the same.
+void Recorder::observeGroups()
+{
+    ++m_looks;
+    std::set<int32_t> changed;
+    auto move = [&](int32_t group, const std::vector<int32_t>& from, const std::vector<int32_t>& to) {
+        for (const int32_t gid : from)
+            if (static_cast<std::size_t>(gid) < m_tracks.size()) {
+                std::vector<int32_t>& in = m_tracks[static_cast<std::size_t>(gid)].in;
+                in.erase(std::remove(in.begin(), in.end(), group), in.end());
+                changed.insert(gid);
+            }
+        for (const int32_t gid : to)
+            if (static_cast<std::size_t>(gid) < m_tracks.size()) {
+                std::vector<int32_t>& in = m_tracks[static_cast<std::size_t>(gid)].in;
+                if (std::find(in.begin(), in.end(), group) == in.end())
+                    in.insert(std::upper_bound(in.begin(), in.end(), group), group);
+                changed.insert(gid);
+            }
+    };
+    m_world.forEachUnitSet([&](int32_t id, const sim::UnitSet& set) {
+        if (!set.group)
+            return;
+        SeenGroup& seen = m_groups[id];
+        seen.look = m_looks;
+        if (seen.units != set.units) {
+            move(id, seen.units, set.units);
+            seen.units = set.units;
+        }
+    });
+    for (auto group = m_groups.begin(); group != m_groups.end();)
+        if (group->second.look != m_looks) {
+            move(group->first, group->second.units, {});
+            group = m_groups.erase(group);
+        } else {
+            ++group;
+        }
+    for (const int32_t gid : changed)
+        noteGroups(gid);
+}
+
+void Recorder::noteGroups(int32_t gid)
+{
+    Track& track = m_tracks[static_cast<std::size_t>(gid)];
+    std::string names;
+    for (const int32_t group : track.in)
+        names += (names.empty() ? "" : ", ") + groupName(group);
+    if (track.groups.empty() ? !names.empty() : track.groups.back().groups != names)
+        track.groups.push_back({m_world.now(), names});
 }
 
 // Blows are summed per nation struck: how many, and where on average.

@@ -30,6 +30,12 @@ struct NationFrom {
     int32_t nation = 0;
 };
 
+// The groups a unit stands in from a time on, their names joined by ", " ("" for none).
+struct GroupsFrom {
+    int32_t time = 0;
+    std::string groups;
+};
+
 struct Track {
     bool known = false;
     bool present = false;
@@ -39,6 +45,8 @@ struct Track {
     int32_t hp = 0;
     std::vector<TrackPoint> points;  // a point where the unit first stood, where it changed sides and where it ended
     std::vector<NationFrom> nations; // the first and every change
+    std::vector<GroupsFrom> groups;  // at each change, from when the unit first stood in a group
+    std::vector<int32_t> in;         // the groups it stands in now, by id
 };
 
 class Recorder {
@@ -84,6 +92,8 @@ private:
     void observeStates();
     void observeMachines();
     void observeUnits();
+    void observeGroups();
+    void noteGroups(int32_t gid);
     void observeJournal();
     void observeShown();
     void observeAreas();
@@ -123,6 +133,12 @@ private:
         int32_t x, y, r;
     };
     std::map<int32_t, Place> m_nodes;  // by id, as last seen
+    struct SeenGroup {
+        std::vector<int32_t> units;
+        uint64_t look = 0;  // the last look that found the group
+    };
+    std::map<int32_t, SeenGroup> m_groups;  // by id, as last seen
+    uint64_t m_looks = 0;
     bool m_nodesSeen = false;
     int32_t m_script = -1;
     std::map<std::string, Field> m_variables;  // the script's, by name, as last noted
