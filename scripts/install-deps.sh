@@ -16,6 +16,7 @@ packages=(
   libtomlplusplus-dev  # warloom-sandbox: reading scenario files (header-only, also used by the Windows build)
   patch             # scripts/patch-toml.sh: the project's fixes to that TOML parser, applied at configure time
   librsvg2-bin      # rsvg-convert: the PNG of a mission's SVG picture for README.md
+  chromium chromium-driver python3-selenium  # the replay page tested in a headless browser, and its picture
   clang libclang-rt-14-dev          # the fuzz preset: clang 14 with libFuzzer and the sanitizer runtimes
   dpkg-dev autoconf automake libtool  # the fuzz preset builds libogg and libvorbis from Debian's sources
   "$@"                              # what the caller needs besides (scripts/coverage.sh: gcovr)

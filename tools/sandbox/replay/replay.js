@@ -46,7 +46,7 @@ const replay = (() => {
       const count = places.length / 3;
       const unit = { id, times: new Float64Array(count), xs: new Float64Array(count), ys: new Float64Array(count),
                      nations: timed(nations, (n) => n), groups: timed(groups, (g) => texts[g]),
-                     type: null, gone: Infinity };
+                     type: null, gone: Infinity, end: "" };
       let t = 0, x = 0, y = 0;
       for (let i = 0; i < count; ++i) {
         unit.times[i] = t += places[3 * i];
@@ -100,13 +100,22 @@ const replay = (() => {
       }
       case "variable": (script.get(f.name) ?? script.set(f.name, []).get(f.name)).push({ t: e.t, value: f.value }); break;
       case "unit": if (units.has(f.unit)) units.get(f.unit).type = f.type; break;
-      case "death": case "erased": if (units.has(f.unit)) units.get(f.unit).gone = e.t; marks.push(e); break;
+      case "death": case "erased":
+        if (units.has(f.unit)) Object.assign(units.get(f.unit), { gone: e.t, end: e.kind === "death" ? "fell" : "erased" });
+        marks.push(e);
+        break;
       case "fight": marks.push(e); break;
       case "area": (areaHolders.get(f.area) ?? areaHolders.set(f.area, []).get(f.area)).push({ t: e.t, value: f.holder }); break;
       case "node": (nodeMoves.get(f.node) ?? nodeMoves.set(f.node, []).get(f.node)).push({ t: e.t, value: f }); break;
     }
   }
   const lanes = [...machines.values()];
+  // The scenario's nodes where they were placed, and those the plug-in made from when they first moved.
+  const nodes = raw.nodes.map(([name, x, y, r]) => ({ name: texts[name], from: 0, place: { x, y, r } }));
+  for (const [name, moves] of nodeMoves)
+    if (!nodes.some((node) => node.name === name)) nodes.push({ name, from: moves[0].t, place: moves[0].value });
+  const nodeAt = (node, t) => (t < node.from ? null : valueAt(nodeMoves.get(node.name) ?? [], t, node.place));
+  const areaAt = ([name, , , , nation], t) => valueAt(areaHolders.get(texts[name]) ?? [], t, nation);
 
   // --- A unit at a time.
 
@@ -160,26 +169,28 @@ const replay = (() => {
     g.fillStyle = "#f4f1e8";
     g.fillRect(0, 0, width, height);
     g.font = "11px sans-serif";
-    for (const [name, x, y, r, nation] of raw.areas) {
-      const colour = colourOf(valueAt(areaHolders.get(texts[name]) ?? [], t, nation));
+    for (const area of raw.areas) {
+      const [name, x, y, r] = area;
+      const colour = colourOf(areaAt(area, t));
       g.beginPath();
       g.arc(x * scale, y * scale, r * scale, 0, 2 * Math.PI);
       g.globalAlpha = 0.14; g.fillStyle = colour; g.fill();
       g.globalAlpha = 1; g.setLineDash([6, 4]); g.strokeStyle = colour; g.stroke(); g.setLineDash([]);
       g.fillStyle = "#666"; g.fillText(texts[name], x * scale + 4, y * scale - 4);
     }
-    for (const [name, x0, y0, r0] of raw.nodes) {
-      const moved = valueAt(nodeMoves.get(texts[name]) ?? [], t, { x: x0, y: y0, r: r0 });
+    for (const node of nodes) {
+      const place = nodeAt(node, t);
+      if (!place) continue;
       g.beginPath();
-      g.arc(moved.x * scale, moved.y * scale, Math.max(2, moved.r * scale), 0, 2 * Math.PI);
+      g.arc(place.x * scale, place.y * scale, Math.max(2, place.r * scale), 0, 2 * Math.PI);
       g.strokeStyle = "#888"; g.stroke();
-      g.fillStyle = "#666"; g.fillText(texts[name], moved.x * scale + 4, moved.y * scale + 12);
+      g.fillStyle = "#666"; g.fillText(node.name, place.x * scale + 4, place.y * scale + 12);
     }
     drawMarks(g, scale, t);
     const shown = unitsAt(t);
     for (const unit of shown) {
       g.fillStyle = unit.colour;
-      g.fillRect(unit.x * scale - 2.5, unit.y * scale - 2.5, 5, 5);
+      g.fillRect(unit.x * scale - 3, unit.y * scale - 3, 6, 6);
     }
     drawChosen(g, scale, t);
   }
@@ -321,7 +332,8 @@ const replay = (() => {
       return null;
     }
     const t = view.time;
-    const groups = valueAt(unit.groups, t, "");
+    // A unit that fell is shown with the groups it stood in as it fell.
+    const groups = valueAt(unit.groups, t >= unit.gone ? unit.gone - 1 : t, "");
     const inGroups = groups ? groups.split(", ") : [];
     const machine = lanes.find((m) => inGroups.includes(m.group) && stateAt(m, t) !== null);
     const place = unit.times[0] <= t ? placeAt(unit, t) : null;
@@ -330,7 +342,7 @@ const replay = (() => {
       type: unit.type,
       nation: nations.get(nationAt(unit, t))?.name ?? String(nationAt(unit, t)),
       groups,
-      standing: t < unit.times[0] ? "not yet made" : t >= unit.gone ? "fallen or gone" : "alive",
+      standing: t < unit.times[0] ? "not made yet" : t >= unit.gone ? `${unit.end} at ${unit.gone}` : "alive",
       place: place ? `${Math.round(place.x)}, ${Math.round(place.y)}` : "",
       machine: machine ? `${machine.kind} of ${machine.group}` : "",
       state: machine ? stateAt(machine, t) : "",
@@ -470,10 +482,13 @@ const replay = (() => {
     play: () => setPlaying(true),
     pause: () => setPlaying(false),
     playing: () => view.playing,
+    setSpeed: (index) => { setSpeed(index); return SPEEDS[view.speed]; },
     frames: () => view.frames,
     units: () => unitsAt(view.time),
     lanes: () => lanes.map((m) => ({ machine: m.id, kind: m.kind, group: m.group, state: stateAt(m, view.time) }))
       .filter((lane) => lane.state !== null),
+    areas: () => raw.areas.map((area) => ({ name: texts[area[0]], holder: areaAt(area, view.time) })),
+    nodes: () => nodes.map((node) => ({ name: node.name, place: nodeAt(node, view.time) })).filter((node) => node.place),
     // The events at the time shown (the highlighted rows), as the list holds them.
     currentEvents: () => {
       const now = shownUpTo();

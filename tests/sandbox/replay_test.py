@@ -1,0 +1,201 @@
+#!/usr/bin/python3
+"""The replay page of warloom-sandbox (--html) in headless Chromium: for every example it shows chosen
+times and compares what the page draws (units, their places and nations, each smart object's state,
+the events at that time, a chosen unit's details) with the JSON Lines record of the same run; it plays
+the page and reports the frames drawn a second; a name that looks like markup stays text; no script
+error anywhere.
+
+    replay_test.py --sandbox PATH --examples DIR [unittest arguments]"""
+import argparse
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "sandbox"))
+import replay_browser  # noqa: E402
+
+SANDBOX = ""
+EXAMPLES = ""
+TIMES_PER_EXAMPLE = 24  # times shown and compared, spread over the run
+
+
+def write_page(scenario, folder, name):
+    page, events = os.path.join(folder, name + ".html"), os.path.join(folder, name + ".jsonl")
+    done = subprocess.run([SANDBOX, "--quiet", "--html", page, "--events", events, scenario],
+                          capture_output=True, text=True, timeout=300)
+    if done.returncode not in (0, 3):
+        raise AssertionError(f"{scenario}: exit {done.returncode}\n{done.stderr}")
+    with open(events) as file:
+        return page, [json.loads(line) for line in file]
+
+
+def fields(event):
+    return {key: value for key, value in event.items() if key not in ("t", "event")}
+
+
+class Record:
+    """What the JSON Lines say of a run at a time."""
+
+    def __init__(self, events):
+        self.events = events
+
+    def at(self, t):
+        return [e for e in self.events if e["t"] == t]
+
+    def states(self, t):
+        machines = {}
+        for e in self.events:
+            if e["t"] > t:
+                break
+            if e["event"] == "machine":
+                machines[e["machine"]] = (e["kind"], e["group"], e["state"])
+            elif e["event"] == "state" and e["machine"] in machines:
+                kind, group, _ = machines[e["machine"]]
+                machines[e["machine"]] = (kind, group, e["to"])
+            elif e["event"] == "machine_gone":
+                machines.pop(e["machine"], None)
+        return machines
+
+    def last_before(self, t, kind, key):
+        """The last event of a kind at or before t for each value of a key."""
+        return {e[key]: e for e in self.events if e["t"] <= t and e["event"] == kind}
+
+    def times(self):
+        """Times worth showing: where units appear, fall or change sides, states change, and the end."""
+        kinds = {"unit", "death", "nation", "state", "machine", "machine_gone", "fight", "order", "line", "area"}
+        chosen = sorted({e["t"] for e in self.events if e["event"] in kinds} | {self.events[-1]["t"]})
+        step = max(1, len(chosen) // TIMES_PER_EXAMPLE)
+        return sorted(set(chosen[::step]) | {chosen[-1]})
+
+
+class Page:
+    def __init__(self, browser, page):
+        self.browser = replay_browser.load(browser, page)
+
+    def __call__(self, script, *args):
+        return self.browser.execute_script("return " + script, *args)
+
+
+class ReplayTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory()
+        cls.browser = replay_browser.open_browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.quit()
+        cls.folder.cleanup()
+
+    def open(self, scenario, name):
+        page, events = write_page(scenario, self.folder.name, name)
+        return Page(self.browser, page), Record(events)
+
+    def check_time(self, page, record, t):
+        self.assertEqual(page("replay.setTime(arguments[0])", t), t)
+        units = {u["id"]: u for u in page("replay.units()")}
+        for e in record.at(t):
+            if e["event"] in ("unit", "death"):
+                unit = units.get(e["unit"])
+                self.assertIsNotNone(unit, f"unit {e['unit']} on the map at {e['event']}")
+                self.assertEqual((round(unit["x"]), round(unit["y"])), (e["x"], e["y"]), f"unit {e['unit']}'s place")
+                self.assertEqual(unit["fallen"], e["event"] == "death")
+                self.assertEqual(unit["nation"], e["nation"])
+            elif e["event"] == "nation" and e["unit"] in units:
+                self.assertEqual(units[e["unit"]]["nation"], e["to"], f"unit {e['unit']} changed sides")
+        lanes = {lane["machine"]: (lane["kind"], lane["group"], lane["state"]) for lane in page("replay.lanes()")}
+        self.assertEqual({str(k): v for k, v in lanes.items()}, {str(k): v for k, v in record.states(t).items()})
+        shown = [(e["kind"], e["fields"]) for e in page("replay.currentEvents()")]
+        self.assertEqual(shown, [(e["event"], fields(e)) for e in record.at(t)])
+        self.assertTrue(page("replay.shownRows()"))
+        holders = {area["name"]: area["holder"] for area in page("replay.areas()")}
+        nodes = {node["name"]: node["place"] for node in page("replay.nodes()")}
+        for e in record.last_before(t, "area", "area").values():
+            self.assertEqual(holders[e["area"]], e["holder"], f"area {e['area']}'s holder")
+        for e in record.last_before(t, "node", "node").values():
+            self.assertEqual(nodes.get(e["node"]), {"node": e["node"], "x": e["x"], "y": e["y"], "r": e["r"]})
+
+    def check_filter(self, page, record):
+        groups = sorted({e["group"] for e in record.events if e.get("group")})
+        if not groups:
+            return
+        group = groups[len(groups) // 2]
+        t = next(e["t"] for e in reversed(record.events) if e.get("group") == group)
+        page("replay.filter(arguments[0], '')", group)
+        page("replay.setTime(arguments[0])", t)
+        shown = [(e["kind"], e["fields"]) for e in page("replay.currentEvents()")]
+        self.assertEqual(shown, [(e["event"], fields(e)) for e in record.at(t) if e.get("group") == group])
+        page("replay.filter('', '')")
+
+    def check_chosen(self, page, record):
+        placed = [e for e in record.events if e["event"] == "unit" and e.get("group")]
+        for made in placed[:: max(1, len(placed) // 4)]:
+            page("replay.setTime(arguments[0])", made["t"])
+            info = page("replay.choose(arguments[0])", made["unit"])
+            self.assertIn(made["group"], info["groups"].split(", "), f"unit {made['unit']}'s group")
+            self.assertEqual(info["type"], made["type"])
+            lanes = [lane for lane in page("replay.lanes()") if lane["group"] in info["groups"].split(", ")]
+            if lanes:
+                self.assertEqual(info["state"], lanes[0]["state"])
+        page("replay.choose(null)")
+
+    def test_every_example_shows_what_its_record_says(self):
+        examples = sorted(f for f in os.listdir(EXAMPLES) if f.endswith(".toml"))
+        self.assertTrue(examples)
+        for example in examples:
+            with self.subTest(example):
+                page, record = self.open(os.path.join(EXAMPLES, example), example[:-5])
+                for t in record.times():
+                    with self.subTest(t=t):
+                        self.check_time(page, record, t)
+                self.check_filter(page, record)
+                self.check_chosen(page, record)
+                self.assertEqual(replay_browser.script_errors(self.browser), [])
+
+    def test_playing_moves_the_time_and_draws_frames(self):
+        page, record = self.open(os.path.join(EXAMPLES, "guard_and_patrol.toml"), "playing")
+        page("replay.setTime(0)")
+        frames = page("replay.frames()")
+        page("replay.play()")
+        started = time.monotonic()
+        time.sleep(1.0)
+        page("replay.pause()")
+        drawn = page("replay.frames()") - frames
+        print(f"\nreplay: {drawn / (time.monotonic() - started):.0f} frames a second while playing", file=sys.stderr)
+        self.assertGreater(drawn, 1)
+        self.assertGreater(page("replay.time()"), 0)
+        self.assertEqual(replay_browser.script_errors(self.browser), [])
+
+    def test_names_are_text_never_markup(self):
+        with open(os.path.join(EXAMPLES, "guard_and_patrol.toml")) as file:
+            text = file.read()
+        name = "<script>window.hacked=1</script><b>Guards"
+        scenario = os.path.join(self.folder.name, "markup.toml")
+        with open(scenario, "w") as file:
+            file.write(text.replace('"Guards"', json.dumps(name)))
+        page, record = self.open(scenario, "markup")
+        self.assertIsNone(page("window.hacked"))
+        self.assertEqual(page("document.querySelectorAll('script').length"), 2)
+        self.assertEqual(page("document.querySelectorAll('b').length"), 0)
+        options = page("[...document.querySelectorAll('#group-filter option')].map(o => o.textContent)")
+        self.assertIn(name, options)
+        self.assertIn(name, [lane["group"] for lane in page("replay.lanes()")])
+        self.assertEqual(replay_browser.script_errors(self.browser), [])
+
+
+def main():
+    global SANDBOX, EXAMPLES
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--sandbox", required=True)
+    parser.add_argument("--examples", required=True)
+    known, rest = parser.parse_known_args()
+    SANDBOX, EXAMPLES = known.sandbox, known.examples
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
