@@ -352,6 +352,24 @@ TEST(ProductionTest, OneUnitEveryThreeUpdatesBesideTheProducerSentToTheRallyPoin
 }
 
 // Without a rally point a unit stays where it was made; a producer that is gone makes nothing more.
+// An order given while the producer is at work joins the queue and does not hold back the unit under way.
+TEST(ProductionTest, AnotherOrderDoesNotPutBackTheUnitUnderWay)
+{
+    sim::World world;
+    const int32_t workshop = world.addUnit({9, 1, 0, 0});
+    pGroup shop(world.addGroup("Shop", {workshop}));
+    shop.Produce(7, 1);
+    tick(world, sim::kProduceTicks - 1);
+    shop.Produce(8, 1);
+    const int32_t before = world.units().end();
+    tick(world, 1);
+    ASSERT_EQ(world.units().end(), before + 1);
+    EXPECT_EQ(world.unit(before)->type, 7);
+    tick(world, sim::kProduceTicks);
+    ASSERT_EQ(world.units().end(), before + 2);
+    EXPECT_EQ(world.unit(before + 1)->type, 8);
+}
+
 TEST(ProductionTest, WithoutARallyPointUnitsStayAndAProducerThatIsGoneStops)
 {
     sim::World world;

@@ -349,6 +349,11 @@ TEST(RouteTest, ARouteIsBadWhileANodeOnItIsBlocked)
     EXPECT_TRUE(GameInterface::MarkBadNode(route, 0, 0, false));
     EXPECT_TRUE(GameInterface::MarkBadNode(route, 0, 0, true)) << "bad as asked, and lifted";
     EXPECT_FALSE(GameInterface::MarkBadNode(route, 0, 0, false));
+    world.node(blocked)->bad = true;
+    pARRAY blockedFirst = world.newArray();
+    world.pushNode(blockedFirst, blocked);
+    world.pushNode(blockedFirst, open);
+    EXPECT_TRUE(GameInterface::MarkBadNode(blockedFirst, 0, 0, false)) << "its first node counts too";
     EXPECT_EQ(world.unexpected, std::vector<std::string>{});
 }
 
@@ -362,6 +367,9 @@ TEST(CreatedUnitsTest, CountsNationsAndFormationSizesTheEngineAccepts)
     for (const auto& [count, nation] : std::vector<std::pair<int32_t, uint8_t>>{{0, 0}, {1001, 0}, {2, sim::kNations}})
         GameInterface::CreateRandomUnits(count, 0, 0, 100, nation, type, made, 0, false, DIR_EAST);
     EXPECT_EQ(made.Count(), 0);
+    GameInterface::CreateRandomUnits(1000, 0, 0, 100, 0, type, made, 0, false, DIR_EAST);
+    EXPECT_EQ(made.Count(), 1000) << "the most at once";
+    made.Clear();
     GameInterface::CreateRandomUnits(1, 70, 80, 400, 1, type, made, 0, false, DIR_EAST);
     ASSERT_EQ(made.Count(), 1);
     EXPECT_EQ(std::vector<int32_t>({world.unit(made[0].id())->x, world.unit(made[0].id())->y}), std::vector<int32_t>({70, 80}));
