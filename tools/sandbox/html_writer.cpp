@@ -1,7 +1,6 @@
 #include "tools/sandbox/html_writer.h"
 
 #include <map>
-#include <set>
 
 #include "tools/sandbox/event_writers.h"
 #include "tools/sandbox/replay_assets.h"
@@ -115,13 +114,10 @@ std::string mapJson(const Scenario& scenario, ReplayJson& json)
 // The colour of every state a machine took, as the picture gives it.
 std::string stateColours(const std::vector<Event>& events, ReplayJson& json)
 {
-    std::set<std::string> states;
-    for (const Event& event : events)
-        if (event.kind == "machine" || event.kind == "state")
-            states.insert(event.text(event.kind == "machine" ? "state" : "to"));
+    const StateColours pictured(events);
     std::string colours;
-    for (const std::string& state : states)
-        colours += (colours.empty() ? "" : ",") + numbers({json.text(state), json.text(stateColour(state))});
+    for (const std::string& state : pictured.states())
+        colours += (colours.empty() ? "" : ",") + numbers({json.text(state), json.text(pictured.of(state))});
     return "[" + colours + "]";
 }
 

@@ -1,15 +1,18 @@
-// The time axis of the picture: one row per smart object, a coloured span per state it was in.
+// The time axis of the picture: one lane per smart object, a coloured span each time it entered a state.
+#include <algorithm>
 #include <map>
 
-#include "tools/sandbox/svg_canvas.h"
+#include "tools/sandbox/svg_parts.h"
 
 namespace sandbox {
 
 namespace {
 
 constexpr int64_t kRowHeight = 18;
-constexpr int64_t kLabelWidth = 200;
-constexpr int64_t kCharWidth = 6;
+constexpr int64_t kLabelGap = 8;          // between a lane's name and the lane
+constexpr int64_t kLabelWidth = 360;      // at most, for a lane's name
+constexpr int64_t kLeastSpan = 3;  // pixels, with the gap after it: a state left in the update it was entered still shows
+constexpr int64_t kAxisMarks = 10;
 
 struct Phase {
     int64_t from = 0;
@@ -18,6 +21,7 @@ struct Phase {
 };
 
 struct Row {
+    int64_t machine = 0;
     std::string label;
     std::vector<Phase> phases;
 };
@@ -31,7 +35,8 @@ std::vector<Row> rowsOf(const std::vector<Event>& events)
         const int64_t machine = event.number("machine");
         if (event.kind == "machine") {
             rowOf[machine] = rows.size();
-            rows.push_back({event.text("group") + " " + event.text("kind"), {{event.time, -1, event.text("state")}}});
+            rows.push_back({machine, event.text("group") + " " + event.text("kind"),
+                            {{event.time, -1, event.text("state")}}});
             continue;
         }
         const auto row = rowOf.find(machine);
@@ -47,93 +52,88 @@ std::vector<Row> rowsOf(const std::vector<Event>& events)
     return rows;
 }
 
-std::string number(int64_t value)
+// Where the lanes run, from time 0 to the end of the run, right of the longest name of a lane.
+struct Lanes {
+    int64_t left = kMargin;
+    int64_t right = kMargin + kPictureWidth;
+    int64_t span = 1;
+    int64_t at(int64_t time) const { return left + time * (right - left) / span; }
+};
+
+Lanes lanesFor(const std::vector<Row>& rows, int64_t end)
 {
-    return std::to_string(value);
+    int64_t names = textWidth("time", kTextSize);
+    for (const Row& row : rows)
+        names = std::max(names, std::min(textWidth(row.label, kTextSize), kLabelWidth));
+    Lanes lanes;
+    lanes.left = kMargin + names + kLabelGap;
+    lanes.span = std::max<int64_t>(end, 1);
+    return lanes;
 }
 
-// A round step for the axis: 1, 2 or 5 times a power of ten, giving at most ten marks.
-int64_t axisStep(int64_t end)
+void drawRowLabel(std::string& svg, const Row& row, int64_t y)
 {
-    for (int64_t power = 100;; power *= 10)
-        for (int64_t mantissa : {1, 2, 5})
-            if (end / (mantissa * power) <= 10)
-                return mantissa * power;
+    const std::string shown = fitText(row.label, kTextSize, kLabelWidth);
+    const std::string text =
+        textElement(attributes({{"class", "machine"}, {"x", number(kMargin)}, {"y", number(y + 12)}}), shown);
+    svg += shown == row.label ? text : "<g><title>" + xmlText(row.label) + "</title>" + text + "</g>\n";
+}
+
+// Each span starts where the one before ended at the earliest and keeps a gap after it, so that a
+// state entered again shows apart from the last time and one left at once still shows.
+void drawRow(std::string& svg, const Row& row, const Lanes& lanes, const StateColours& colours, int64_t y)
+{
+    drawRowLabel(svg, row, y);
+    int64_t next = lanes.left;
+    for (const Phase& phase : row.phases) {
+        const int64_t x = std::min(std::max(lanes.at(phase.from), next), lanes.right - 1);
+        const int64_t end = std::min(std::max(phase.to < 0 ? lanes.right : lanes.at(phase.to), x + kLeastSpan), lanes.right);
+        const int64_t width = std::max<int64_t>(end - x - 1, 1);
+        next = end;
+        svg += "<rect class=\"phase\"" +
+               attributes({{"x", number(x)}, {"y", number(y)}, {"width", number(width)}, {"height", number(kRowHeight - 3)},
+                           {"fill", colours.of(phase.state)}, {"data-machine", number(row.machine)},
+                           {"data-state", xmlText(phase.state)}}) +
+               "/>\n";
+        if (textWidth(phase.state, kSmallSize) + 4 <= width)
+            svg += textElement(attributes({{"class", "phase-label"}, {"x", number(x + 2)}, {"y", number(y + 11)}}),
+                               phase.state);
+    }
+}
+
+// The axis under the lanes, its round times centred on their ticks but kept inside the picture.
+void drawAxis(std::string& svg, const Lanes& lanes, int64_t end, int64_t y)
+{
+    svg += "<line class=\"axis\"" +
+           attributes({{"x1", number(lanes.left)}, {"y1", number(y)}, {"x2", number(lanes.right)}, {"y2", number(y)}}) +
+           "/>\n";
+    svg += textElement(attributes({{"class", "axis-name"}, {"x", number(kMargin)}, {"y", number(y + 14)}}), "time");
+    const int64_t step = roundStep(lanes.span, kAxisMarks);
+    for (int64_t time = 0; time <= end; time += step) {
+        const int64_t x = lanes.at(time);
+        const int64_t half = (textWidth(number(time), kTextSize) + 1) / 2;
+        svg += "<line class=\"axis\"" +
+               attributes({{"x1", number(x)}, {"y1", number(y)}, {"x2", number(x)}, {"y2", number(y + 3)}}) + "/>";
+        svg += textElement(attributes({{"class", "tick"}, {"x", number(std::clamp(x, kMargin + half, lanes.right - half))},
+                                       {"y", number(y + 14)}, {"text-anchor", "middle"}}),
+                           number(time));
+    }
 }
 
 }  // namespace
 
-int64_t drawTimeAxis(std::string& svg, const std::vector<Event>& events, int64_t top)
+int64_t drawTimeAxis(std::string& svg, const std::vector<Event>& events, const StateColours& colours, int64_t top)
 {
     const int64_t end = events.empty() ? 0 : events.back().time;
-    const int64_t span = end > 0 ? end : 1;
-    const int64_t left = kMargin + kLabelWidth;
-    const int64_t width = kPictureWidth - kLabelWidth;
-    const auto at = [&](int64_t time) { return left + time * width / span; };
     const std::vector<Row> rows = rowsOf(events);
+    const Lanes lanes = lanesFor(rows, end);
     int64_t y = top;
     for (const Row& row : rows) {
-        svg += "<text class=\"machine\" x=\"" + number(kMargin) + "\" y=\"" + number(y + 12) + "\">" +
-               xmlText(row.label) + "</text>\n";
-        for (const Phase& phase : row.phases) {
-            const int64_t x = at(phase.from);
-            const int64_t w = (phase.to < 0 ? left + width : at(phase.to)) - x;
-            svg += "<rect class=\"phase\" x=\"" + number(x) + "\" y=\"" + number(y) + "\" width=\"" + number(w) +
-                   "\" height=\"" + number(kRowHeight - 3) + "\" fill=\"" + stateColour(phase.state) +
-                   "\" data-state=\"" + xmlText(phase.state) + "\"/>\n";
-            if (w > kCharWidth * static_cast<int64_t>(phase.state.size()))
-                svg += "<text class=\"phase-label\" x=\"" + number(x + 2) + "\" y=\"" + number(y + 11) + "\">" +
-                       xmlText(phase.state) + "</text>\n";
-        }
+        drawRow(svg, row, lanes, colours, y);
         y += kRowHeight;
     }
-    const int64_t step = axisStep(span);
-    svg += "<line class=\"axis\" x1=\"" + number(left) + "\" y1=\"" + number(y + 2) + "\" x2=\"" +
-           number(left + width) + "\" y2=\"" + number(y + 2) + "\" stroke=\"#444\"/>\n";
-    for (int64_t time = 0; time <= end; time += step)
-        svg += "<text class=\"tick\" x=\"" + number(at(time)) + "\" y=\"" + number(y + 14) + "\">" + number(time) +
-               "</text>\n";
-    return y + 16 - top;
-}
-
-const char* nationColour(int64_t nation)
-{
-    static const char* const colours[] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd",
-                                          "#8c564b", "#e377c2", "#17becf", "#bcbd22"};
-    return colours[static_cast<std::size_t>(nation) % 8];
-}
-
-const char* stateColour(const std::string& state)
-{
-    static const char* const colours[] = {"#cde", "#fdb", "#cec", "#edc", "#dce", "#ecd", "#dde", "#eed", "#cee", "#ddd"};
-    uint32_t hash = 0;
-    for (const char c : state)
-        hash = hash * 31 + static_cast<unsigned char>(c);
-    return colours[hash % 10];
-}
-
-std::string xmlText(const std::string& text)
-{
-    std::string escaped;
-    for (const char c : text) {
-        switch (c) {
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        case '&':
-            escaped += "&amp;";
-            break;
-        case '"':
-            escaped += "&quot;";
-            break;
-        default:
-            escaped += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;  // not allowed in XML
-        }
-    }
-    return escaped;
+    drawAxis(svg, lanes, end, y + 2);
+    return y + 20 - top;
 }
 
 }  // namespace sandbox

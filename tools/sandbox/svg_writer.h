@@ -1,6 +1,7 @@
-// The picture of a run as SVG: the map with its areas and nodes, every unit's track coloured by its
-// nation, fights and deaths marked, state changes labelled where the group stood, and below the map a
-// time axis with a row of states for each smart object.
+// The picture of a run as SVG: the map with its areas and nodes, every unit's track coloured by the
+// nation it belonged to at the time and marked at round times, fights and deaths marked, state changes
+// labelled where the group stood (no label over another), and below the map a legend, a time axis with
+// a lane of states for each smart object, and the states' colours.
 #pragma once
 
 #include <string>
