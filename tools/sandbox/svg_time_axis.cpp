@@ -1,6 +1,7 @@
 // The time axis of the picture: one lane per smart object, a coloured span each time it entered a state.
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "tools/sandbox/svg_parts.h"
 
@@ -11,7 +12,7 @@ namespace {
 constexpr int64_t kRowHeight = 18;
 constexpr int64_t kLabelGap = 8;          // between a lane's name and the lane
 constexpr int64_t kLabelWidth = 360;      // at most, for a lane's name
-constexpr int64_t kLeastSpan = 3;  // pixels, with the gap after it: a state left in the update it was entered still shows
+constexpr int64_t kLeastSpan = 3;  // pixels, with the gap after it
 constexpr int64_t kAxisMarks = 10;
 
 struct Phase {
@@ -79,17 +80,36 @@ void drawRowLabel(std::string& svg, const Row& row, int64_t y)
     svg += shown == row.label ? text : "<g><title>" + xmlText(row.label) + "</title>" + text + "</g>\n";
 }
 
-// Each span starts where the one before ended at the earliest and keeps a gap after it, so that a
-// state entered again shows apart from the last time and one left at once still shows.
+// Where each span of a row starts and ends. A span starts where the one before ended at the earliest
+// and is kLeastSpan wide at the least, so that a state left in the update it was entered still shows;
+// spans pushed past the end of the lane push the ones before them back.
+std::vector<std::pair<int64_t, int64_t>> spanPlaces(const Row& row, const Lanes& lanes)
+{
+    std::vector<std::pair<int64_t, int64_t>> places;
+    int64_t next = lanes.left;
+    for (const Phase& phase : row.phases) {
+        const int64_t x = std::max(lanes.at(phase.from), next);
+        next = std::max(phase.to < 0 ? lanes.right : lanes.at(phase.to), x + kLeastSpan);
+        places.emplace_back(x, next);
+    }
+    int64_t limit = lanes.right;
+    for (auto place = places.rbegin(); place != places.rend(); ++place) {
+        place->second = std::min(place->second, limit);
+        place->first = std::max(std::min(place->first, place->second - kLeastSpan), lanes.left);
+        limit = place->first;
+    }
+    return places;
+}
+
+// Each span keeps a pixel's gap after it, so that a state entered again shows apart from the last time.
 void drawRow(std::string& svg, const Row& row, const Lanes& lanes, const StateColours& colours, int64_t y)
 {
     drawRowLabel(svg, row, y);
-    int64_t next = lanes.left;
-    for (const Phase& phase : row.phases) {
-        const int64_t x = std::min(std::max(lanes.at(phase.from), next), lanes.right - 1);
-        const int64_t end = std::min(std::max(phase.to < 0 ? lanes.right : lanes.at(phase.to), x + kLeastSpan), lanes.right);
+    const std::vector<std::pair<int64_t, int64_t>> places = spanPlaces(row, lanes);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const Phase& phase = row.phases[i];
+        const auto [x, end] = places[i];
         const int64_t width = std::max<int64_t>(end - x - 1, 1);
-        next = end;
         svg += "<rect class=\"phase\"" +
                attributes({{"x", number(x)}, {"y", number(y)}, {"width", number(width)}, {"height", number(kRowHeight - 3)},
                            {"fill", colours.of(phase.state)}, {"data-machine", number(row.machine)},
