@@ -12,10 +12,13 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import xml.etree.ElementTree as ET
+from collections import Counter
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import svg_check  # noqa: E402
 
+SVG = svg_check.SVG
 SANDBOX = ""
 EXAMPLES = ""
 
@@ -46,6 +49,8 @@ class Run:
         self.report = done.stderr
         with open(self.events_path, "rb") as file:
             self.raw = file.read()
+        with open(self.svg_path, "rb") as file:
+            self.picture = file.read()
         self.events = [json.loads(line) for line in self.raw.decode().splitlines()]
 
 
@@ -89,10 +94,11 @@ class ExamplesTest(unittest.TestCase):
                 self.assertIn(kind, documented, name)
                 self.assertLessEqual(set(event) - {"t", "event"}, documented[kind], f"{name}: {kind}")
 
-    def test_events_repeat_byte_for_byte(self):
+    def test_events_and_pictures_repeat_byte_for_byte(self):
         for name in self.example_names():
             again = Run(name, tempfile.mkdtemp(dir=self.folder.name))
             self.assertEqual(self.example(name).raw, again.raw, name)
+            self.assertEqual(self.example(name).picture, again.picture, name)
 
     def test_pictures_hold_tracks_and_labels(self):
         expected = {
@@ -111,6 +117,34 @@ class ExamplesTest(unittest.TestCase):
         for name, (tracks, labels) in expected.items():
             self.assertEqual(svg_check.problems(self.example(name).svg_path, tracks, labels, moving.get(name, 0)), [],
                              name)
+
+    def picture(self, name):
+        return ET.parse(self.example(name).svg_path).getroot()
+
+    def test_each_state_entry_has_its_span(self):
+        for name in self.example_names():
+            entered = Counter()
+            for event in self.example(name).events:
+                if event["event"] in ("machine", "state"):
+                    entered[event["machine"], event.get("to", event.get("state"))] += 1
+            spans = Counter((int(e.get("data-machine")), e.get("data-state"))
+                            for e in self.picture(name).iter(SVG + "rect") if e.get("class") == "phase")
+            self.assertEqual(spans, entered, name)
+
+    def test_a_unit_that_changes_sides_changes_colour_where_it_stood(self):
+        changes = [e for e in self.example("queries_and_commands").events if e["event"] == "nation"]
+        self.assertTrue(changes, "the hero's allies go over")
+        parts = {}
+        for track in self.picture("queries_and_commands").iter(SVG + "polyline"):
+            if track.get("class") == "track":
+                parts.setdefault(int(track.get("data-unit")), []).append(track)
+        for change in changes:
+            starts = [part.get("data-from") for part in parts[change["unit"]]]
+            self.assertIn(str(change["t"]), starts[1:], change)
+            before, after = parts[change["unit"]][starts.index(str(change["t"])) - 1:][:2]
+            self.assertEqual((before.get("data-nation"), after.get("data-nation"), after.get("data-from")),
+                             (str(change["from"]), str(change["to"]), str(change["t"])))
+            self.assertEqual(before.get("points").split()[-1], after.get("points").split()[0], "one line, two colours")
 
 
 # A small scenario that runs; each bad case appends to it.
@@ -510,7 +544,13 @@ class CommandLineTest(unittest.TestCase):
 
 
 class SvgCheckTest(unittest.TestCase):
-    """The picture checker itself fails on a broken picture."""
+    """The picture checker itself fails on a broken picture, for the reason it is broken."""
+
+    @staticmethod
+    def spliced(text, pattern, replace, which=0):
+        """The text with a match of pattern (the first unless told) replaced by replace(match)."""
+        match = list(re.finditer(pattern, text, re.S))[which]
+        return text[: match.start()] + replace(match) + text[match.end():]
 
     def test_broken_pictures_fail(self):
         folder = tempfile.mkdtemp()
@@ -520,16 +560,37 @@ class SvgCheckTest(unittest.TestCase):
         self.assertEqual(svg_check.problems(good, 10, ["Guards: ST_BACK"]), [])
         with open(good) as file:
             text = file.read()
+        label = r'<text class="state" x="\d+" y="\d+"'
+        first_label = re.search(label, text).group()
+        fight = re.search(r'class="fight" cx="(\d+)" cy="(\d+)"', text)
         cases = {
-            "truncated": text[: len(text) // 2],
-            "not svg": text.replace("<svg ", "<html ", 1).replace("</svg>", "</html>"),
-            "a track's points garbled": re.sub(r'(class="track"[^>]*points=")', r"\1x", text, count=1),
+            "truncated": (text[: len(text) // 2], "not well-formed"),
+            "not svg": (text.replace("<svg ", "<html ", 1).replace("</svg>", "</html>"), "not an svg element"),
+            "a track's points garbled": (re.sub(r'(class="track"[^>]*points=")', r"\1x", text, count=1),
+                                         "malformed points"),
+            "two labels in one place": (self.spliced(text, label, lambda m: first_label, 1),
+                                        "written over each other"),
+            "a label on a fight": (text.replace(first_label, f'<text class="state" x="{fight[1]}" y="{fight[2]}"'),
+                                   "over a fight"),
+            "the last time past the edge": (self.spliced(text, r'class="tick" x="\d+"', lambda m: 'class="tick" x="1035"',
+                                                         -1), "past the picture's edge"),
+            "a span of no width": (self.spliced(text, r'(class="phase"[^>]*?width=")\d+', lambda m: m[1] + "0"),
+                                   "has no width"),
+            "spans run together": (self.spliced(text, r'(class="phase"[^>]*?width=")\d+', lambda m: m[1] + "900", 1),
+                                   "run into each other"),
+            "a state left out of the legend": (self.spliced(text, r'<g class="legend-state".*?</g>', lambda m: ""),
+                                               "in the legend"),
+            "a track in another colour": (self.spliced(text, r'class="track"[^>]*?stroke="', lambda m: m.group() + "#0"),
+                                          "the legend gives nation"),
+            "a time marked off the track": (self.spliced(text, r'class="time-mark" cx="\d+', lambda m: m.group() + "1"),
+                                            "off the track"),
         }
-        for what, broken in cases.items():
+        for what, (broken, reason) in cases.items():
             path = os.path.join(folder, "broken.svg")
             with open(path, "w") as file:
                 file.write(broken)
-            self.assertNotEqual(svg_check.problems(path, 10), [], what)
+            found = svg_check.problems(path, 10)
+            self.assertTrue(any(reason in problem for problem in found), f"{what}: {found}")
         self.assertNotEqual(svg_check.problems(good, 10_000), [], "too few tracks")
         self.assertNotEqual(svg_check.problems(good, 10, ["Guards: ST_DANCE"]), [], "a label missing")
         self.assertNotEqual(svg_check.problems(good, 10, [], 2), [], "too few nodes drawn moving")
