@@ -11,19 +11,18 @@ constexpr int64_t kPadding = 1;   // round a text, inside its box
 constexpr int64_t kGap = 4;       // from the point to the first ring
 constexpr int64_t kRingStep = 14;
 
-// The places of a box `width` by `height` in one ring round (x, y), best first: to the right, the
-// first level with the point and the next ones below it and then above it, so that the labels of one
-// place read down in order; then the same to the left; then above and below.
-std::vector<Box> ring(int64_t x, int64_t y, int64_t width, int64_t height, int64_t distance)
+// The places of a box `width` by `height` in one ring round (x, y), best first: to the right, level
+// with the point and then (with `levels`) the next levels below it and above it, so that the labels of
+// one place read down in order; then the same to the left; then above and below.
+std::vector<Box> ring(int64_t x, int64_t y, int64_t width, int64_t height, int64_t distance, bool levels)
 {
     std::vector<Box> places;
-    const auto level = [&](int64_t left, int64_t step) {
-        const int64_t top = y - height / 2 + step * height;
-        places.push_back({left, top, left + width, top + height});
-    };
+    const std::vector<int64_t> steps = levels ? std::vector<int64_t>{0, 1, 2, 3, -1, -2, -3} : std::vector<int64_t>{0};
     for (const int64_t left : {x + distance, x - distance - width})
-        for (const int64_t step : {0, 1, 2, 3, -1, -2, -3})
-            level(left, step);
+        for (const int64_t step : steps) {
+            const int64_t top = y - height / 2 + step * height;
+            places.push_back({left, top, left + width, top + height});
+        }
     const int64_t left = x - width / 2;
     places.push_back({left, y - distance - height, left + width, y - distance});
     places.push_back({left, y + distance, left + width, y + distance + height});
@@ -44,12 +43,12 @@ bool MapLabels::isFree(const Box& box) const
            std::none_of(m_taken.begin(), m_taken.end(), [&](const Box& taken) { return taken.overlaps(box); });
 }
 
-bool MapLabels::add(const LabelText& text, int64_t x, int64_t y, int rings)
+bool MapLabels::add(const LabelText& text, int64_t x, int64_t y, Reach reach)
 {
     const int64_t width = textWidth(text.text, text.size) + 2 * kPadding;
     const int64_t height = textAscent(text.size) + textDescent(text.size) + 2 * kPadding;
-    for (int step = 0; step < rings; ++step)
-        for (const Box& box : ring(x, y, width, height, kGap + step * kRingStep))
+    for (int step = 0; step < reach.rings; ++step)
+        for (const Box& box : ring(x, y, width, height, kGap + step * kRingStep, reach.levels))
             if (isFree(box)) {
                 m_taken.push_back(box);
                 m_labels.push_back({text, box, step > 0, x, y});

@@ -12,6 +12,14 @@
 
 namespace sandbox {
 
+// How far from its point a text may go: right beside it, or also to the levels above and below and
+// up to so many rings further out (where a line joins it to the point).
+struct Reach {
+    bool levels = true;
+    int rings = 1;
+};
+constexpr Reach kBeside{false, 1};
+
 struct LabelText {
     std::string text;
     const char* cssClass = "";
@@ -26,9 +34,8 @@ public:
 
     // A mark drawn on the map, which no text may cover.
     void avoid(const Box& mark) { m_taken.push_back(mark); }
-    // Writes the text beside (x, y), searching `rings` rings of places outwards; one away from the
-    // first ring is joined to the point by a line. False when none is free.
-    bool add(const LabelText& text, int64_t x, int64_t y, int rings);
+    // Writes the text near (x, y), at the first free place within reach; false when none is.
+    bool add(const LabelText& text, int64_t x, int64_t y, Reach reach);
     // The leader lines, then the texts over them.
     void draw(std::string& svg) const;
 

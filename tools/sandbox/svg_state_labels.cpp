@@ -11,7 +11,7 @@ namespace sandbox {
 namespace {
 
 constexpr int64_t kNear = 40;  // pixels: entries closer than this are one label
-constexpr int kRings = 6;
+constexpr Reach kReach{true, 6};
 
 struct StateLabel {
     std::string group;
@@ -73,12 +73,12 @@ int64_t labelStates(MapLabels& labels, const std::vector<Event>& events, const S
     for (const StateLabel& label : stateLabels(events, scale))
         if (!labels.add({labelText(label), "state", kLabelSize, colours.of(label.state),
                          attributes({{"data-t", number(label.time)}})},
-                        label.x, label.y, kRings))
+                        label.x, label.y, kReach))
             noteLeftOut(leftOut, label);
     int64_t unwritten = 0;
     for (const LeftOut& group : leftOut)
         if (!labels.add({group.group + ": +" + number(group.count) + " more", "more-labels", kLabelSize, "#fff", {}},
-                        group.x, group.y, kRings))
+                        group.x, group.y, kReach))
             unwritten += group.count;
     return unwritten;
 }

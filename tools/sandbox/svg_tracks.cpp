@@ -118,7 +118,7 @@ void labelTimeMarks(MapLabels& labels, std::vector<TimeMark> marks)
         });
         if (!near && labels.add({"t=" + number(mark.time), "time-label", kSmallSize, nullptr,
                                  attributes({{"data-t", number(mark.time)}})},
-                                mark.x, mark.y, 1))
+                                mark.x, mark.y, kBeside))
             labelled.push_back(mark);
     }
 }

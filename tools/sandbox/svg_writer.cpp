@@ -9,7 +9,7 @@ namespace sandbox {
 
 namespace {
 
-constexpr int kNameRings = 2;
+constexpr Reach kNameReach{true, 2};
 
 Box around(int64_t x, int64_t y, int64_t reach)
 {
@@ -111,11 +111,11 @@ int64_t labelNames(MapLabels& labels, const Scenario& scenario, const Scale& sca
     int64_t unwritten = 0;
     for (const AreaSpec& area : scenario.areas) {
         const auto [cx, cy] = areaCentre(area, scale);
-        unwritten += !labels.add({area.name, "area-name", kTextSize, nullptr, {}}, cx, cy, kNameRings);
+        unwritten += !labels.add({area.name, "area-name", kTextSize, nullptr, {}}, cx, cy, kNameReach);
     }
     for (const NodeSpec& node : scenario.nodes)
         unwritten += !labels.add({node.name, "node-name", kTextSize, nullptr, {}}, scale.x(node.at.x),
-                                 scale.y(node.at.y), kNameRings);
+                                 scale.y(node.at.y), kNameReach);
     return unwritten;
 }
 
