@@ -37,6 +37,11 @@ std::pair<int64_t, int64_t> nearestPoint(const Box& box, int64_t x, int64_t y)
 
 }  // namespace
 
+bool MapLabels::clear(const Box& box) const
+{
+    return std::none_of(m_labels.begin(), m_labels.end(), [&](const Placed& label) { return label.box.overlaps(box); });
+}
+
 bool MapLabels::isFree(const Box& box) const
 {
     return box.inside(m_map) &&

@@ -34,6 +34,8 @@ public:
 
     // A mark drawn on the map, which no text may cover.
     void avoid(const Box& mark) { m_taken.push_back(mark); }
+    // Whether no text takes any of the box.
+    bool clear(const Box& box) const;
     // Writes the text near (x, y), at the first free place within reach; false when none is.
     bool add(const LabelText& text, int64_t x, int64_t y, Reach reach);
     // The leader lines, then the texts over them.

@@ -19,12 +19,13 @@ struct TimeMark {
     int64_t x, y;
 };
 
-// Every unit's track, each stretch in the colour of the nation the unit then belonged to, a dot where
-// a living unit stands at the end, and dots where the moving ones stood at round times up to `end`,
-// thinned so that no two sit on each other; returns those.
+// Every unit's track, each stretch in the colour of the nation the unit then belonged to, and a dot
+// where a living unit stands at the end; returns where the moving ones stood at round times up to
+// `end`, thinned so that no two sit on each other.
 std::vector<TimeMark> drawTracks(std::string& svg, const std::vector<Track>& tracks, const Scale& scale, int64_t end);
-// Writes the time beside some of the dots: one for each time in a stretch of the map, where there is room.
-void labelTimeMarks(MapLabels& labels, std::vector<TimeMark> marks);
+// A dot for each of those times that no label covers (they give way to the labels placed before),
+// and the time written beside some of them: one for each time in a stretch of the map, where there is room.
+void drawTimeMarks(std::string& svg, MapLabels& labels, std::vector<TimeMark> marks);
 
 // Labels the state changes of the map where their groups stood; returns how many found no room, not
 // even in a count of a group's labels left out ("Guards: +3 more").

@@ -14,6 +14,7 @@ namespace {
 
 constexpr int64_t kTimeMarks = 5;     // round times along a track, at most
 constexpr int64_t kMarkCell = 8;      // pixels: one dot in a square of this side
+constexpr int64_t kMarkReach = 3;     // from a dot's centre to the edge of the room it takes
 constexpr int64_t kTimeLabelRoom = 150;  // pixels between two labels of one time
 
 using Points = std::vector<TrackPoint>;
@@ -98,20 +99,27 @@ std::vector<TimeMark> drawTracks(std::string& svg, const std::vector<Track>& tra
             if (cells.emplace(mark.x / kMarkCell, mark.y / kMarkCell).second)
                 kept.push_back(mark);
     }
-    for (const TimeMark& mark : kept)
+    return kept;
+}
+
+void drawTimeMarks(std::string& svg, MapLabels& labels, std::vector<TimeMark> marks)
+{
+    std::sort(marks.begin(), marks.end(),
+              [](const TimeMark& a, const TimeMark& b) { return std::tie(a.time, a.unit) < std::tie(b.time, b.unit); });
+    std::vector<TimeMark> shown;
+    for (const TimeMark& mark : marks) {
+        const Box dot{mark.x - kMarkReach, mark.y - kMarkReach, mark.x + kMarkReach, mark.y + kMarkReach};
+        if (!labels.clear(dot))
+            continue;
+        labels.avoid(dot);
+        shown.push_back(mark);
         svg += "<circle class=\"time-mark\"" +
                attributes({{"cx", number(mark.x)}, {"cy", number(mark.y)}, {"r", "2"}, {"data-t", number(mark.time)},
                            {"data-unit", number(mark.unit)}}) +
                "/>\n";
-    return kept;
-}
-
-void labelTimeMarks(MapLabels& labels, std::vector<TimeMark> marks)
-{
-    std::sort(marks.begin(), marks.end(),
-              [](const TimeMark& a, const TimeMark& b) { return std::tie(a.time, a.unit) < std::tie(b.time, b.unit); });
+    }
     std::vector<TimeMark> labelled;
-    for (const TimeMark& mark : marks) {
+    for (const TimeMark& mark : shown) {
         const bool near = std::any_of(labelled.begin(), labelled.end(), [&](const TimeMark& other) {
             return other.time == mark.time && std::abs(other.x - mark.x) < kTimeLabelRoom &&
                    std::abs(other.y - mark.y) < kTimeLabelRoom;

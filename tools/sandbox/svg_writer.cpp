@@ -145,11 +145,9 @@ int64_t drawMap(std::string& svg, const Scenario& scenario, const Recorder& reco
     drawNodeMoves(svg, events, scale);
     const std::vector<TimeMark> marks =
         drawTracks(svg, recorder.tracks(), scale, events.empty() ? 0 : events.back().time);
-    for (const TimeMark& mark : marks)
-        labels.avoid(around(mark.x, mark.y, 3));
     drawMarks(svg, labels, events, scale);
     const int64_t unwritten = labelNames(labels, scenario, scale) + labelStates(labels, events, scale, colours);
-    labelTimeMarks(labels, marks);
+    drawTimeMarks(svg, labels, marks);
     labels.draw(svg);
     return unwritten;
 }
