@@ -109,6 +109,15 @@ std::string xmlText(const std::string& text)
     return escaped;
 }
 
+std::string crossPath(int64_t x, int64_t y, int64_t reach)
+{
+    const std::string left = number(x - reach);
+    const std::string right = number(x + reach);
+    const std::string top = number(y - reach);
+    const std::string bottom = number(y + reach);
+    return "M" + left + " " + top + "L" + right + " " + bottom + "M" + left + " " + bottom + "L" + right + " " + top;
+}
+
 std::string textElement(const std::string& attributesText, const std::string& text)
 {
     return "<text" + attributesText + ">" + xmlText(text) + "</text>\n";

@@ -45,8 +45,13 @@ struct Box {
     {
         return left >= outer.left && top >= outer.top && right <= outer.right && bottom <= outer.bottom;
     }
-    Box grown(int64_t by) const { return {left - by, top - by, right + by, bottom + by}; }
 };
+
+// The square reaching `reach` from (x, y) each way: the room a mark takes.
+inline Box around(int64_t x, int64_t y, int64_t reach)
+{
+    return {x - reach, y - reach, x + reach, y + reach};
+}
 
 // The room a text takes in the picture's sans-serif face, estimated from the widths of its kinds of
 // character (a little over the bold face's, so that the estimate holds the text as drawn).
@@ -59,6 +64,8 @@ std::string fitText(const std::string& text, int64_t size, int64_t width);
 std::string number(int64_t value);
 std::string attributes(std::initializer_list<std::pair<const char*, std::string>> pairs);
 std::string xmlText(const std::string& text);
+// The path of a cross over (x, y), `reach` each way: a death.
+std::string crossPath(int64_t x, int64_t y, int64_t reach);
 // A <text> element with the attributes given (already written by attributes()).
 std::string textElement(const std::string& attributesText, const std::string& text);
 // A small filled square with a text after it, as a legend shows a colour; `extra` goes on its group.

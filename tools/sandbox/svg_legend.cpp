@@ -16,11 +16,11 @@ class LegendLines {
 public:
     explicit LegendLines(int64_t top) : m_top(top) {}
 
-    // Where an entry with this text starts: on the current line, or the next one when the current
-    // one has no room left.
-    int64_t place(const std::string& text)
+    // Where an entry with this text (after a symbol, unless told) starts: on the current line, or the
+    // next one when the current one has no room left.
+    int64_t place(const std::string& text, bool symbol = true)
     {
-        const int64_t width = kSymbolWidth + textWidth(text, kTextSize);
+        const int64_t width = (symbol ? kSymbolWidth : 0) + textWidth(text, kTextSize);
         if (m_x > kMargin && m_x + width > kMargin + kPictureWidth) {
             m_x = kMargin;
             ++m_lines;
@@ -55,17 +55,17 @@ std::vector<NationSpec> nationsShown(const Scenario& scenario, const std::vector
     return shown;
 }
 
-// A mark as the map draws it, at the start of an entry.
-std::string markSymbol(const char* kind, int64_t x, int64_t baseline)
+// A mark as the map draws it (a ring, a cross or a dot), at the start of an entry.
+std::string markSymbol(const std::string& kind, int64_t x, int64_t baseline)
 {
     const int64_t cx = x + 5;
     const int64_t cy = baseline - 4;
-    if (std::string(kind) == "death")
-        return "<path class=\"death legend-mark\" d=\"M" + number(cx - 4) + " " + number(cy - 4) + "L" + number(cx + 4) +
-               " " + number(cy + 4) + "M" + number(cx - 4) + " " + number(cy + 4) + "L" + number(cx + 4) + " " +
-               number(cy - 4) + "\"/>";
-    return "<circle class=\"" + std::string(kind) + " legend-mark\"" +
-           attributes({{"cx", number(cx)}, {"cy", number(cy)}, {"r", std::string(kind) == "fight" ? "4" : "2"}}) + "/>";
+    if (kind == "death")
+        return "<path" + attributes({{"class", "death legend-mark"}, {"d", crossPath(cx, cy, 4)}}) + "/>";
+    return "<circle" +
+           attributes({{"class", kind + " legend-mark"}, {"cx", number(cx)}, {"cy", number(cy)},
+                       {"r", kind == "fight" ? "4" : "2"}}) +
+           "/>";
 }
 
 }  // namespace
@@ -101,7 +101,7 @@ int64_t drawStateLegend(std::string& svg, const StateColours& colours, int64_t t
     if (colours.states().empty())
         return 0;
     LegendLines lines(top);
-    const int64_t heading = lines.place("States:");
+    const int64_t heading = lines.place("States:", false);
     svg += textElement(attributes({{"class", "legend"}, {"x", number(heading)}, {"y", number(lines.baseline())}}),
                        "States:");
     for (const std::string& state : colours.states()) {

@@ -12,18 +12,24 @@ namespace sandbox {
 
 namespace {
 
-constexpr int64_t kTimeMarks = 5;     // round times along a track, at most
-constexpr int64_t kMarkCell = 8;      // pixels: one dot in a square of this side
-constexpr int64_t kMarkReach = 3;     // from a dot's centre to the edge of the room it takes
-constexpr int64_t kTimeLabelRoom = 150;  // pixels between two labels of one time
+constexpr int64_t kTimeMarks = 5;        // round times along a track, at most
+constexpr int64_t kMarkCell = 8;         // pixels: one dot in a square of this side
+constexpr int64_t kMarkReach = 3;        // pixels from a dot's centre to the edge of the room it takes
+constexpr int64_t kTimeLabelRoom = 150;  // pixels each way in which one time is written once
 
 using Points = std::vector<TrackPoint>;
+
+// The first point after `time`.
+Points::const_iterator pointAfter(const Points& points, int64_t time)
+{
+    return std::upper_bound(points.begin(), points.end(), time,
+                            [](int64_t t, const TrackPoint& point) { return t < point.time; });
+}
 
 // The last point at or before `time`, or the first one when the track starts later.
 Points::const_iterator pointAt(const Points& points, int64_t time)
 {
-    auto after = std::upper_bound(points.begin(), points.end(), time,
-                                  [](int64_t t, const TrackPoint& point) { return t < point.time; });
+    const auto after = pointAfter(points, time);
     return after == points.begin() ? after : after - 1;
 }
 
@@ -51,8 +57,7 @@ void drawParts(std::string& svg, std::size_t unit, const Track& track, const Sca
         const int64_t until =
             part + 1 < nations.size() ? nations[part + 1].time : std::numeric_limits<int64_t>::max();
         const auto first = pointAt(track.points, nations[part].time);
-        const auto last = std::upper_bound(track.points.begin(), track.points.end(), until,
-                                           [](int64_t t, const TrackPoint& point) { return t < point.time; });
+        const auto last = pointAfter(track.points, until);
         if (first < last)
             drawPart(svg, unit, nations[part].nation, nations[part].time, first, last, scale);
     }
@@ -102,13 +107,14 @@ std::vector<TimeMark> drawTracks(std::string& svg, const std::vector<Track>& tra
     return kept;
 }
 
-void drawTimeMarks(std::string& svg, MapLabels& labels, std::vector<TimeMark> marks)
+namespace {
+
+// The dots no label covers, which the labels after them keep clear of; returns those drawn.
+std::vector<TimeMark> drawDots(std::string& svg, MapLabels& labels, const std::vector<TimeMark>& marks)
 {
-    std::sort(marks.begin(), marks.end(),
-              [](const TimeMark& a, const TimeMark& b) { return std::tie(a.time, a.unit) < std::tie(b.time, b.unit); });
     std::vector<TimeMark> shown;
     for (const TimeMark& mark : marks) {
-        const Box dot{mark.x - kMarkReach, mark.y - kMarkReach, mark.x + kMarkReach, mark.y + kMarkReach};
+        const Box dot = around(mark.x, mark.y, kMarkReach);
         if (!labels.clear(dot))
             continue;
         labels.avoid(dot);
@@ -118,8 +124,17 @@ void drawTimeMarks(std::string& svg, MapLabels& labels, std::vector<TimeMark> ma
                            {"data-unit", number(mark.unit)}}) +
                "/>\n";
     }
+    return shown;
+}
+
+}  // namespace
+
+void drawTimeMarks(std::string& svg, MapLabels& labels, std::vector<TimeMark> marks)
+{
+    std::sort(marks.begin(), marks.end(),
+              [](const TimeMark& a, const TimeMark& b) { return std::tie(a.time, a.unit) < std::tie(b.time, b.unit); });
     std::vector<TimeMark> labelled;
-    for (const TimeMark& mark : shown) {
+    for (const TimeMark& mark : drawDots(svg, labels, marks)) {
         const bool near = std::any_of(labelled.begin(), labelled.end(), [&](const TimeMark& other) {
             return other.time == mark.time && std::abs(other.x - mark.x) < kTimeLabelRoom &&
                    std::abs(other.y - mark.y) < kTimeLabelRoom;

@@ -11,11 +11,6 @@ namespace {
 
 constexpr Reach kNameReach{true, 2};
 
-Box around(int64_t x, int64_t y, int64_t reach)
-{
-    return {x - reach, y - reach, x + reach, y + reach};
-}
-
 // The middle of an area's cell.
 std::pair<int64_t, int64_t> areaCentre(const AreaSpec& area, const Scale& scale)
 {
@@ -96,10 +91,8 @@ void drawMarks(std::string& svg, MapLabels& labels, const std::vector<Event>& ev
                    "/>\n";
             labels.avoid(around(x, y, 7));
         } else if (event.kind == "death") {
-            const std::string d = "M" + number(x - 4) + " " + number(y - 4) + "L" + number(x + 4) + " " +
-                                  number(y + 4) + "M" + number(x - 4) + " " + number(y + 4) + "L" + number(x + 4) +
-                                  " " + number(y - 4);
-            svg += "<path class=\"death\"" + attributes({{"d", d}, {"data-unit", number(event.number("unit"))}}) + "/>\n";
+            svg += "<path class=\"death\"" +
+                   attributes({{"d", crossPath(x, y, 4)}, {"data-unit", number(event.number("unit"))}}) + "/>\n";
             labels.avoid(around(x, y, 5));
         }
     }
