@@ -10,10 +10,11 @@ namespace sandbox {
 namespace {
 
 constexpr int64_t kRowHeight = 18;
-constexpr int64_t kLabelGap = 8;          // between a lane's name and the lane
-constexpr int64_t kLabelWidth = 360;      // at most, for a lane's name
-constexpr int64_t kLeastSpan = 3;  // pixels, with the gap after it
+constexpr int64_t kLabelGap = 8;      // pixels between a lane's name and the lane
+constexpr int64_t kLabelWidth = 360;  // pixels, at most, for a lane's name
+constexpr int64_t kLeastSpan = 3;     // pixels, with the gap after it
 constexpr int64_t kAxisMarks = 10;
+const char* const kAxisName = "time";
 
 struct Phase {
     int64_t from = 0;
@@ -63,7 +64,7 @@ struct Lanes {
 
 Lanes lanesFor(const std::vector<Row>& rows, int64_t end)
 {
-    int64_t names = textWidth("time", kTextSize);
+    int64_t names = textWidth(kAxisName, kTextSize);
     for (const Row& row : rows)
         names = std::max(names, std::min(textWidth(row.label, kTextSize), kLabelWidth));
     Lanes lanes;
@@ -127,7 +128,7 @@ void drawAxis(std::string& svg, const Lanes& lanes, int64_t end, int64_t y)
     svg += "<line class=\"axis\"" +
            attributes({{"x1", number(lanes.left)}, {"y1", number(y)}, {"x2", number(lanes.right)}, {"y2", number(y)}}) +
            "/>\n";
-    svg += textElement(attributes({{"class", "axis-name"}, {"x", number(kMargin)}, {"y", number(y + 14)}}), "time");
+    svg += textElement(attributes({{"class", "axis-name"}, {"x", number(kMargin)}, {"y", number(y + 14)}}), kAxisName);
     const int64_t step = roundStep(lanes.span, kAxisMarks);
     for (int64_t time = 0; time <= end; time += step) {
         const int64_t x = lanes.at(time);
