@@ -7,7 +7,7 @@ const replay = (() => {
   const FADE = 2000;       // fights and deaths stay on the map this long, fading
   const ROW = 18;          // height of an event row, px
   const LANE = 18;         // height of a lane, px
-  const LABELS = 210;      // width of the lanes' labels, px
+  const LABELS = 280;      // width of the lanes' labels, px
   const SPEEDS = [0.25, 0.5, 1, 2, 4, 8, 16, 32];  // times 1 000 of the clock a second
   const errors = [];
   window.addEventListener("error", (e) => errors.push(String(e.message)));
@@ -230,6 +230,14 @@ const replay = (() => {
     g.strokeStyle = "#000"; g.lineWidth = 2; g.stroke(); g.lineWidth = 1;
   }
 
+  // The text, cut short with an ellipsis where it is wider than `width`.
+  function fitText(g, text, width) {
+    if (g.measureText(text).width <= width) return text;
+    let kept = text.length;
+    while (kept > 0 && g.measureText(text.slice(0, kept) + "\u2026").width > width) --kept;
+    return text.slice(0, kept) + "\u2026";
+  }
+
   const laneX = (t, width) => LABELS + (end > 0 ? (t / end) * (width - LABELS - 8) : 0);
 
   function drawLanes() {
@@ -239,16 +247,22 @@ const replay = (() => {
     g.textBaseline = "middle";
     lanes.forEach((machine, row) => {
       const y = row * LANE;
-      g.fillStyle = "#222";
-      g.fillText(`${machine.group} ${machine.kind}`, 0, y + LANE / 2, LABELS - 6);
+      // Who, and the state it is in at the time shown.
+      g.fillStyle = "#555";
+      g.font = "11px sans-serif";
+      g.fillText(fitText(g, `${machine.group} ${machine.kind}`, LABELS - 112), 0, y + LANE / 2);
+      g.fillStyle = "#000";
+      g.font = "bold 11px sans-serif";
+      g.fillText(fitText(g, stateAt(machine, view.time) ?? "", 100), LABELS - 106, y + LANE / 2);
+      g.font = "11px sans-serif";
       machine.spans.forEach((span, k) => {
         const next = k + 1 < machine.spans.length ? machine.spans[k + 1].t : Math.min(machine.gone, end);
         const x0 = laneX(span.t, width), x1 = laneX(next, width);
         g.fillStyle = stateColours.get(span.value) ?? "#ddd";
         g.fillRect(x0, y + 1, Math.max(1, x1 - x0), LANE - 3);
-        if (x1 - x0 > 7 * span.value.length) {
+        if (x1 - x0 > g.measureText(span.value).width + 6) {
           g.fillStyle = "#333";
-          g.fillText(span.value, x0 + 3, y + LANE / 2, x1 - x0 - 4);
+          g.fillText(span.value, x0 + 3, y + LANE / 2);
         }
       });
     });
