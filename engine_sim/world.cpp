@@ -344,8 +344,8 @@ void World::addToSet(UnitSet& set, int32_t gid)
         ++set.occurrences[gid];
     set.units.push_back(gid);
     ++set.added;
-    if (set.group && m_groupsFresh)
-        m_groupsOfUnit[gid].push_back(set.id);
+    if (set.group && m_groupsFresh && static_cast<std::size_t>(gid) < m_groupsOfUnit.size())
+        m_groupsOfUnit[static_cast<std::size_t>(gid)].push_back(set.id);
 }
 
 void World::removeFromSet(UnitSet& set, std::size_t index)
@@ -373,11 +373,14 @@ void World::refreshGroupsOfUnits()
 {
     if (m_groupsFresh)
         return;
-    m_groupsOfUnit.clear();
+    // Each unit's list keeps its storage from one refresh to the next: after the first, nothing is allocated.
+    for (std::vector<int32_t>& groups : m_groupsOfUnit)
+        groups.clear();
+    m_groupsOfUnit.resize(static_cast<std::size_t>(m_units.end()));
     m_sets.forEach([&](int32_t id, const UnitSet& set) {
         if (set.group)
             for (int32_t gid : set.units)
-                m_groupsOfUnit[gid].push_back(id);
+                m_groupsOfUnit[static_cast<std::size_t>(gid)].push_back(id);
     });
     m_groupsFresh = m_entryDepth > 0;
 }
@@ -428,11 +431,10 @@ std::vector<int32_t> World::groupsOf(int32_t gid)
         return holding;
     }
     refreshGroupsOfUnits();
-    auto found = m_groupsOfUnit.find(gid);
-    if (found == m_groupsOfUnit.end())
+    if (gid < 0 || static_cast<std::size_t>(gid) >= m_groupsOfUnit.size())
         return {};
     // Entries of groups the unit left or that are gone stay behind: drop them now.
-    std::vector<int32_t>& groups = found->second;
+    std::vector<int32_t>& groups = m_groupsOfUnit[static_cast<std::size_t>(gid)];
     std::sort(groups.begin(), groups.end());
     groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
     groups.erase(std::remove_if(groups.begin(), groups.end(),

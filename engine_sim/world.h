@@ -621,7 +621,7 @@ private:
     bool m_groupsFresh = false;
     SpatialIndex m_spatial;
     std::vector<Filed> m_filing;  // the units as last filed, kept for its storage
-    std::unordered_map<int32_t, std::vector<int32_t>> m_groupsOfUnit;
+    std::vector<std::vector<int32_t>> m_groupsOfUnit;  // by unit id
     class PluginTimer;
 
     std::map<std::pair<int32_t, int32_t>, int32_t> m_kills;
