@@ -247,6 +247,15 @@ void addNationUnits(int32_t group, int32_t nation, int32_t type, const iNode& zo
     });
 }
 
+// Adds the enemies of a nation standing in a circle, those hidden left out. Every form of
+// AddEnemyUnitsInZone comes here rather than through another form, so that the journal holds only the
+// call the plug-in made.
+void addEnemyUnits(int32_t group, int32_t nation, int32_t x, int32_t y, int32_t r)
+{
+    if (UnitSet* set = groupOf(group))
+        addUnitsInCircle(*set, x, y, r, [&](const Unit& unit) { return hostileTo(unit, nation) && !unit.hidden; });
+}
+
 }  // namespace
 
 int32_t pGroup::getUN(int32_t nation) const
@@ -305,21 +314,20 @@ void pGroup::AddEnemyUnitsInZone(int32_t nation, iNode& zone, bool onlyVisible)
 {
     record(on(*this, "AddEnemyUnitsInZone"), nation, zone, onlyVisible);
     if (const Node* circle = nodeOf(zone.id()))
-        AddEnemyUnitsInZone(nation, circle->x, circle->y, circle->r, onlyVisible);
+        addEnemyUnits(m_id, nation, circle->x, circle->y, circle->r);
 }
 
 void pGroup::AddEnemyUnitsInZone(int32_t nation, iNode& zone, int32_t extraRadius, bool onlyVisible)
 {
     record(on(*this, "AddEnemyUnitsInZone"), nation, zone, extraRadius, onlyVisible);
     if (const Node* circle = nodeOf(zone.id()))
-        AddEnemyUnitsInZone(nation, circle->x, circle->y, int_range::widen(circle->r, extraRadius), onlyVisible);
+        addEnemyUnits(m_id, nation, circle->x, circle->y, int_range::widen(circle->r, extraRadius));
 }
 
 void pGroup::AddEnemyUnitsInZone(int32_t nation, int32_t x, int32_t y, int32_t radius, bool onlyVisible)
 {
     record(on(*this, "AddEnemyUnitsInZone"), nation, x, y, radius, onlyVisible);
-    if (UnitSet* set = groupOf(m_id))
-        addUnitsInCircle(*set, x, y, radius, [&](const Unit& unit) { return hostileTo(unit, nation) && !unit.hidden; });
+    addEnemyUnits(m_id, nation, x, y, radius);
 }
 
 void pGroup::setHP(int32_t hp)
