@@ -16,8 +16,8 @@ void declareOnly(std::initializer_list<const char*> names)
         GameInterface::AddFunctionToDeclarationList(name);
 }
 
-// The names a test expects come back unresolved are out of alphabetical order, so that their order
-// can only be the declarations'.
+// The names it does not export are declared out of alphabetical order: the order they are reported
+// in can then only be the declarations'.
 class FakeInterface : public GameInterface {
 public:
     void OnRegisterScriptFunctions() override
