@@ -84,6 +84,12 @@ const std::vector<std::pair<std::string, std::string>>& machineKinds()
 Plugin::Plugin(const std::string& path)
 {
     m_library = openLibrary(path, m_error);
+    // Without GetInterface the engine has nothing to declare with: the library is no plug-in.
+    if (m_library && !findSymbol(m_library, "GetInterface")) {
+        m_error = path + " has no GetInterface";
+        closeLibrary(m_library);
+        m_library = nullptr;
+    }
 }
 
 Plugin::~Plugin()

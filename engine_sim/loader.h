@@ -21,6 +21,7 @@ public:
     Plugin(const Plugin&) = delete;
     Plugin& operator=(const Plugin&) = delete;
 
+    // The library was opened and exports GetInterface.
     bool loaded() const { return m_library != nullptr; }
     // Why the library could not be loaded, or "".
     const std::string& error() const { return m_error; }
