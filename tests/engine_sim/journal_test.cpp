@@ -44,6 +44,9 @@ TEST(ServiceJournalTest, EachQueryIsOneEntryWithItsArguments)
     int32_t y = 0;
     wl_CAreaListPowerData data;
     wl_CTotalALPD total;
+    pGroup holder(world.addGroup("Holder"));
+    pGroup local;
+    pParamList list;
     world.journal.setEnabled(true);
 
     struct Case {
@@ -91,6 +94,20 @@ TEST(ServiceJournalTest, EachQueryIsOneEntryWithItsArguments)
         {[&] { GameInterface::PrepareString(destination, source, values); },
          "PrepareString(\"out\", \"tpl\", array " + id(values.id()) + ")"},
         {[&] { GameInterface::MarkBadNode(route, 0, 1, false); }, "MarkBadNode(array " + id(route.id()) + ", 0, 1, false)"},
+        {[&] { GameInterface::AddParamsToFunctionInList("Fn", "int", "count"); }, "AddParamsToFunctionInList(\"Fn\", \"int\", \"count\")"},
+        {[&] { GameInterface::SetAbilityState(casters, "Heal", 2); }, "SetAbilityState(Casters, \"Heal\", 2)"},
+        {[&] { GameInterface::GetAbilityOwnerObject(holder); }, "GetAbilityOwnerObject(Holder)"},
+        {[&] { GameInterface::GetAbilityActivatorObject(holder); }, "GetAbilityActivatorObject(Holder)"},
+        {[&] { GameInterface::DeleteCarryAbility(healer, heal); }, "DeleteCarryAbility(" + id(healer) + ", ability " + id(healId) + ")"},
+        {[&] { GameInterface::SetAddFarms(3, 40, true); }, "SetAddFarms(3, 40, true)"},
+        {[&] { GameInterface::SetInsideDialogState(true); }, "SetInsideDialogState(true)"},
+        {[&] { GameInterface::SwithTankMode(); }, "SwithTankMode()"},
+        {[&] { local.CreateLocal("Temp"); }, "CreateLocal(\"Temp\")"},
+        {[&] { list.CreateOBJ_PL(); }, "CreateOBJ_PL()"},
+        {[&] { list.DeleteOBJ_PL(); }, "DeleteOBJ_PL()"},
+        {[&] { GameInterface::CAMERA_Play(camera); }, "CAMERA_Play(camera " + id(camera.id()) + ")"},
+        {[&] { GameInterface::CAMERA_Stop(camera); }, "CAMERA_Stop(camera " + id(camera.id()) + ")"},
+        {[&] { GameInterface::CAMERA_Free(camera); }, "CAMERA_Free(camera " + id(camera.id()) + ")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
