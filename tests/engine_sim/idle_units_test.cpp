@@ -48,6 +48,23 @@ TEST(IdleUnitTest, TakesOnTheNearestEnemyWithinSightUnlessItsGroupHoldsBack)
     }
 }
 
+// A weapon of no reach strikes only what stands on the very spot of its bearer.
+TEST(IdleUnitTest, AWeaponOfNoReachStrikesOnlyWhatStandsOnItsSpot)
+{
+    sim::World world;
+    world.setUnitKind(5, {sim::kUnitSpeed, 0, sim::kBlow, sim::kHitPoints});
+    const int32_t club = world.addUnit({5, 0, 0, 0});
+    const int32_t beside = world.addUnit({5, 1, 1, 0});
+    world.group(world.addGroup("Club", {club}))->searchEnemy = false;
+    world.group(world.addGroup("Beside", {beside}))->searchEnemy = false;
+    tick(world, sim::kLookInterval);
+    EXPECT_EQ(world.unit(club)->hp, sim::kHitPoints);
+    EXPECT_EQ(world.unit(beside)->hp, sim::kHitPoints) << "one step away is out of reach";
+    const int32_t onTop = world.addUnit({5, 1, 0, 0});
+    tick(world, 2);
+    EXPECT_LT(world.unit(onTop)->hp, sim::kHitPoints);
+}
+
 // Idle units take turns to look around, each once in kLookInterval updates: a unit looks on the updates
 // whose count added to its id is a multiple of the interval.
 TEST(IdleUnitTest, IdleUnitsTakeTurnsToLookAround)

@@ -1,4 +1,5 @@
 // The simulated engine's smart objects, clock, chance, unit sets and journal.
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -378,7 +379,30 @@ TEST_F(SmartObjectTest, AStateChangeAScriptFunctionRequestsWaitsForTheOutermostC
     world.send(so, "MSG_GO");
     EXPECT_EQ(stateAfterCall, "ST_A") << "not while the delivery goes on";
     EXPECT_EQ(machine.calls, (std::vector<std::string>{"ST_A:MSG_GO", "ST_A:MSG_EXIT", "ST_B:MSG_ENTER"}));
+
+    // Nor while a script function that called the one asking goes on.
+    world.smartObject(so)->state = "ST_A";
+    world.bindScriptFunction("CallsRequestChange", [](pParamList*) -> int32_t {
+        sim::World::current()->call("RequestChange", nullptr);
+        return g_changed.getSTATE() == std::string("ST_A") ? 1 : 0;
+    });
+    EXPECT_EQ(world.call("CallsRequestChange", nullptr), 1);
+    EXPECT_STREQ(g_changed.getSTATE(), "ST_B");
     g_changed = pSMARTOBJECT();
+}
+
+// The time spent in the plug-in's calls is counted for the benchmarks.
+TEST_F(SmartObjectTest, TheTimeInThePluginsCallsIsCounted)
+{
+    world.bindScriptFunction("Busy", [](pParamList*) -> int32_t {
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() == start) {
+        }
+        return 1;
+    });
+    EXPECT_EQ(world.pluginNanoseconds(), 0);
+    world.call("Busy", nullptr);
+    EXPECT_GT(world.pluginNanoseconds(), 0);
 }
 
 // A request to change to no state names the empty state; a confirmation without a request changes nothing.
@@ -435,6 +459,20 @@ TEST(SmartObjectLookupTest, NullNamesFindNothing)
     EXPECT_TRUE(GameInterface::CheckObjectFSM("Guards", "KIND"));
     EXPECT_FALSE(GameInterface::CheckObjectFSM("Nobody", "KIND"));
     EXPECT_FALSE(GameInterface::FindSO("OTHER").Valid());
+}
+
+// Of two smart objects of one kind, or of one name, the first made is found, the world's very first too.
+TEST(SmartObjectLookupTest, TheFirstOfTwoIsFound)
+{
+    sim::World world;
+    world.bindKind("TWIN_KIND", [](pSMARTOBJECT&, _str&, pMSG&) { return 1; });
+    pSMARTOBJECT first(world.createSmartObject("TWIN_KIND"));
+    pSMARTOBJECT second(world.createSmartObject("TWIN_KIND"));
+    ASSERT_EQ(first.id(), 0);
+    EXPECT_EQ(GameInterface::FindSO("TWIN_KIND").id(), first.id());
+    first.setName("Twin");
+    second.setName("Twin");
+    EXPECT_EQ(GameInterface::FindSObyName("Twin").id(), first.id());
 }
 
 TEST(WorldTest, AnEmptyRangeDrawsItsLowEnd)

@@ -218,4 +218,16 @@ TEST(UnitDeathTest, AUnitKilledEarlierInAnUpdateStrikesNoBlowInIt)
     EXPECT_EQ(world.unit(first)->hp, sim::kHitPoints);
 }
 
+// A blow that leaves one hit point leaves the unit standing.
+TEST(UnitDeathTest, AUnitLeftWithOneHitPointLivesOn)
+{
+    sim::World world;
+    world.addUnit({1, 0, 0, 0});
+    const int32_t tough = world.addUnit({1, 1, 50, 0, sim::kBlow + 1});
+    world.Tick();  // both take the other on
+    world.Tick();
+    EXPECT_EQ(world.unit(tough)->hp, 1);
+    EXPECT_TRUE(world.unit(tough)->alive);
+}
+
 }  // namespace
