@@ -352,6 +352,24 @@ TEST(ProductionTest, OneUnitEveryThreeUpdatesBesideTheProducerSentToTheRallyPoin
 }
 
 // Without a rally point a unit stays where it was made; a producer that is gone makes nothing more.
+// When the last unit is made the producer stops producing; the group's other members keep what they
+// do, an idle one and one on its way alike.
+TEST(ProductionTest, TheEndOfProductionLeavesTheOtherMembersAlone)
+{
+    sim::World world;
+    const int32_t workshop = world.addUnit({9, 1, 0, 0});
+    const int32_t idle = world.addUnit({1, 1, 500, 0});
+    const int32_t walker = world.addUnit({1, 1, 900, 0});
+    pGroup shop(world.addGroup("Shop", {workshop, idle, walker}));
+    world.giveOrder(walker, {sim::kOrderMove, 2000, 0});
+    shop.Produce(7, 1);
+    tick(world, sim::kProduceTicks);
+    EXPECT_TRUE(world.unit(workshop)->orders.empty());
+    EXPECT_TRUE(world.unit(idle)->orders.empty());
+    ASSERT_EQ(world.unit(walker)->orders.size(), 1u);
+    EXPECT_EQ(world.unit(walker)->orders.front().code, sim::kOrderMove);
+}
+
 // An order given while the producer is at work joins the queue and does not hold back the unit under way.
 TEST(ProductionTest, AnotherOrderDoesNotPutBackTheUnitUnderWay)
 {
