@@ -1,6 +1,4 @@
 // Engine texts (_str) take their characters from the engine's heap and give them back.
-#include <malloc.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,11 +8,16 @@
 #include "engine_api/strings.h"
 #include "engine_sim/memory.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 // Copies, reassignments and destruction leave no block of the engine's heap behind, and the memory goes
 // back to the process's heap too: a thousand texts of 16 kB made and dropped do not grow it.
-// (The sanitizer builds keep their own heap, which mallinfo2 does not see; their leak check covers it.)
+// (The sanitizer builds keep their own heap, which mallinfo2 does not see; their leak check covers it. The
+// process's heap is read where the C library can tell its size: glibc.)
 TEST(EngineTextsTest, TextsGiveTheirMemoryBack)
 {
     const int64_t before = sim::liveEngineAllocations();
@@ -33,10 +36,15 @@ TEST(EngineTextsTest, TextsGiveTheirMemoryBack)
         text = page.c_str();
     };
     makeAndDrop();
+#if defined(__GLIBC__)
     const std::size_t heapBefore = mallinfo2().uordblks;
+#endif
     for (int i = 0; i < 500; ++i)
         makeAndDrop();
+    EXPECT_EQ(sim::liveEngineAllocations(), before);
+#if defined(__GLIBC__)
     EXPECT_LT(mallinfo2().uordblks, heapBefore + 100000);
+#endif
 }
 
 }  // namespace
