@@ -259,7 +259,7 @@ class BadScenarioTest(unittest.TestCase):
     """A wrong scenario: exit 2, each mistake where it is, nothing run and no output file."""
 
     def refuse(self, text):
-        folder, path, done = play(text, "--events", "out.jsonl", "--svg", "out.svg")
+        folder, path, done = play(text, "--events", "out.jsonl", "--svg", "out.svg", "--html", "out.html")
         self.assertEqual(done.returncode, 2, done.stderr)
         self.assertEqual(done.stdout, "", "nothing is run")
         self.assertEqual(sorted(os.listdir(folder)), ["scenario.toml"], "no output, whole or partial")
