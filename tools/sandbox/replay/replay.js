@@ -459,7 +459,8 @@ const replay = (() => {
       if (x >= LABELS) setTime(((x - LABELS) / (laneCanvas.clientWidth - LABELS - 8)) * end);
     });
     document.addEventListener("keydown", (e) => {
-      if (e.target instanceof HTMLSelectElement || e.target instanceof HTMLInputElement && e.key !== " ") return;
+      // Lists and the slider keep their own keys, the slider all but the space.
+      if (e.target instanceof HTMLSelectElement || (e.target instanceof HTMLInputElement && e.key !== " ")) return;
       const keys = {
         " ": () => setPlaying(!view.playing),
         ArrowLeft: () => step(e.shiftKey ? -10 : -1),
