@@ -170,6 +170,35 @@ class ReplayTest(unittest.TestCase):
         self.assertGreater(page("replay.time()"), 0)
         self.assertEqual(replay_browser.script_errors(self.browser), [])
 
+    def test_keys_move_the_time_and_change_the_speed(self):
+        from selenium.webdriver.common.action_chains import ActionChains
+        from selenium.webdriver.common.keys import Keys
+        page, record = self.open(os.path.join(EXAMPLES, "guard_and_patrol.toml"), "keys")
+        page("replay.setTime(1000)")
+        speed = page("replay.setSpeed(2)")
+
+        def press(*keys):
+            chain = ActionChains(self.browser)
+            for key in keys:
+                chain = chain.key_down(key) if key == Keys.SHIFT else chain.send_keys(key)
+            if Keys.SHIFT in keys:
+                chain = chain.key_up(Keys.SHIFT)
+            chain.perform()
+            return page("replay.time()")
+
+        self.assertEqual(press(Keys.ARROW_RIGHT), 1100)
+        self.assertEqual(press(Keys.ARROW_LEFT), 1000)
+        self.assertEqual(press(Keys.SHIFT, Keys.ARROW_LEFT), 0)
+        self.assertEqual(press(Keys.END), record.events[-1]["t"])
+        self.assertEqual(press(Keys.HOME), 0)
+        press("+")
+        self.assertGreater(page("replay.speed()"), speed)
+        press(" ")
+        self.assertTrue(page("replay.playing()"))
+        press(" ")
+        self.assertFalse(page("replay.playing()"))
+        self.assertEqual(replay_browser.script_errors(self.browser), [])
+
     def test_names_are_text_never_markup(self):
         with open(os.path.join(EXAMPLES, "guard_and_patrol.toml")) as file:
             text = file.read()

@@ -498,6 +498,7 @@ const replay = (() => {
     pause: () => setPlaying(false),
     playing: () => view.playing,
     setSpeed: (index) => { setSpeed(index); return SPEEDS[view.speed]; },
+    speed: () => SPEEDS[view.speed],
     frames: () => view.frames,
     units: () => unitsAt(view.time),
     lanes: () => lanes.map((m) => ({ machine: m.id, kind: m.kind, group: m.group, state: stateAt(m, view.time) }))
