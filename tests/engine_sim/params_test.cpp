@@ -114,9 +114,12 @@ TEST_F(ParamListTest, ClearingEmptiesTheListAndIsJournaled)
     world.journal.setEnabled(true);
     script.addINT("a") = 1;
     script.addGROUP("g");
+    const int32_t a = world.findVariable(script.id(), "a");
+    ASSERT_NE(world.variable(a), nullptr);
     script.CLEAR();
     EXPECT_FALSE(script.check("a"));
     EXPECT_FALSE(script.check("g"));
+    EXPECT_EQ(world.variable(a), nullptr) << "its variables are gone, not just unnamed";
     script.addINT("a") = 2;
     EXPECT_EQ(script.getINT("a"), 2) << "a cleared name can be added again";
     EXPECT_EQ(world.journal.entries(), std::vector<std::string>{"params " + std::to_string(script.id()) + ".CLEAR()"});
