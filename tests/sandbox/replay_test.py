@@ -53,16 +53,24 @@ class Record:
                 break
             if e["event"] == "machine":
                 machines[e["machine"]] = (e["kind"], e["group"], e["state"])
-            elif e["event"] == "state" and e["machine"] in machines:
-                kind, group, _ = machines[e["machine"]]
-                machines[e["machine"]] = (kind, group, e["to"])
             elif e["event"] == "machine_gone":
                 machines.pop(e["machine"], None)
+            elif e.get("machine") in machines:  # a machine may take another group
+                kind, _, state = machines[e["machine"]]
+                machines[e["machine"]] = (kind, e["group"], e["to"] if e["event"] == "state" else state)
         return machines
 
     def last_before(self, t, kind, key):
         """The last event of a kind at or before t for each value of a key."""
         return {e[key]: e for e in self.events if e["t"] <= t and e["event"] == kind}
+
+    def gone(self, unit, t):
+        return any(e["t"] <= t and e["event"] in ("death", "erased") and e["unit"] == unit for e in self.events)
+
+    def watched(self, machine, t):
+        """A machine's watched variables as last recorded at or before t."""
+        return {e["name"]: e["value"] for e in self.events
+                if e["t"] <= t and e["event"] == "machine_variable" and e["machine"] == machine}
 
     def times(self):
         """Times worth showing: where units appear, fall or change sides, states change, and the end."""
@@ -138,10 +146,28 @@ class ReplayTest(unittest.TestCase):
             info = page("replay.choose(arguments[0])", made["unit"])
             self.assertIn(made["group"], info["groups"].split(", "), f"unit {made['unit']}'s group")
             self.assertEqual(info["type"], made["type"])
-            lanes = [lane for lane in page("replay.lanes()") if lane["group"] in info["groups"].split(", ")]
-            if lanes:
-                self.assertEqual(info["state"], lanes[0]["state"])
+            self.check_machines(info, record, made["t"])
+        # A unit of each watched machine's group, when the watched variables last changed while it was there.
+        changes = [e for e in record.events if e["event"] == "machine_variable" and e["machine"] in record.states(e["t"])]
+        for e in {e["machine"]: e for e in changes}.values():
+            unit = next((u for u in placed if u["group"] == e["group"] and not record.gone(u["unit"], e["t"])), None)
+            if unit is None:
+                continue
+            page("replay.setTime(arguments[0])", e["t"])
+            info = page("replay.choose(arguments[0])", unit["unit"])
+            if e["group"] in info["groups"].split(", "):  # the unit may have been moved to another group since
+                self.assertIn(e["machine"], [m["machine"] for m in info["machines"]], f"{e['group']}'s machine")
+            self.check_machines(info, record, e["t"])
         page("replay.choose(null)")
+
+    def check_machines(self, info, record, t):
+        """The chosen unit's machines: those of its groups there at t, with their states and watched variables."""
+        groups = info["groups"].split(", ")
+        states = record.states(t)
+        expected = [(m, kind, group, state, record.watched(m, t)) for m, (kind, group, state) in states.items()
+                    if group in groups]
+        shown = [(m["machine"], m["kind"], m["group"], m["state"], m["variables"]) for m in info["machines"]]
+        self.assertEqual(sorted(shown, key=str), sorted(expected, key=str))
 
     def test_every_example_shows_what_its_record_says(self):
         examples = sorted(f for f in os.listdir(EXAMPLES) if f.endswith(".toml"))

@@ -79,7 +79,10 @@ const replay = (() => {
   };
 
   // What the events tell of the world over time.
-  const machines = new Map();   // id -> { id, kind, group, made, gone, spans: [{ t, value: state }], watched }
+  // id -> { id, kind, made, gone, spans: [{ t, value: state }], groups: [{ t, value: group }] }: a machine
+  // may take another group (a conversation passes from speakers to speakers)
+  const machines = new Map();
+  const watched = new Map();    // machine id -> variable name -> [{ t, value }] (a change may come before the machine's event)
   const areaHolders = new Map(); // area name -> [{ t, value: nation }]
   const nodeMoves = new Map();   // node name -> [{ t, value: { x, y, r } }]
   const marks = [];              // fights and deaths, by time
@@ -88,14 +91,14 @@ const replay = (() => {
     const f = e.fields;
     switch (e.kind) {
       case "machine":
-        machines.set(f.machine, { id: f.machine, kind: f.kind, group: f.group, made: e.t, gone: Infinity,
-                                  spans: [{ t: e.t, value: f.state }], watched: new Map() });
+        machines.set(f.machine, { id: f.machine, kind: f.kind, made: e.t, gone: Infinity,
+                                  spans: [{ t: e.t, value: f.state }], groups: [{ t: e.t, value: f.group }] });
         break;
       case "state": machines.get(f.machine)?.spans.push({ t: e.t, value: f.to }); break;
       case "machine_gone": if (machines.has(f.machine)) machines.get(f.machine).gone = e.t; break;
       case "machine_variable": {
-        const watched = machines.get(f.machine)?.watched;
-        if (watched) (watched.get(f.name) ?? watched.set(f.name, []).get(f.name)).push({ t: e.t, value: f.value });
+        const variables = watched.get(f.machine) ?? watched.set(f.machine, new Map()).get(f.machine);
+        (variables.get(f.name) ?? variables.set(f.name, []).get(f.name)).push({ t: e.t, value: f.value });
         break;
       }
       case "variable": (script.get(f.name) ?? script.set(f.name, []).get(f.name)).push({ t: e.t, value: f.value }); break;
@@ -110,6 +113,13 @@ const replay = (() => {
     }
   }
   const lanes = [...machines.values()];
+  for (const e of events) {
+    const machine = e.kind !== "machine" && machines.get(e.fields.machine);
+    if (machine && e.t >= machine.made && typeof e.fields.group === "string" &&
+        machine.groups[machine.groups.length - 1].value !== e.fields.group)
+      machine.groups.push({ t: e.t, value: e.fields.group });
+  }
+  const groupOf = (machine, t) => valueAt(machine.groups, t, machine.groups[0].value);
   // The scenario's nodes where they were placed, and those the plug-in made from when they first moved.
   const nodes = raw.nodes.map(([name, x, y, r]) => ({ name: texts[name], from: 0, place: { x, y, r } }));
   for (const [name, moves] of nodeMoves)
@@ -250,7 +260,7 @@ const replay = (() => {
       // Who, and the state it is in at the time shown.
       g.fillStyle = "#555";
       g.font = "11px sans-serif";
-      g.fillText(fitText(g, `${machine.group} ${machine.kind}`, LABELS - 112), 0, y + LANE / 2);
+      g.fillText(fitText(g, `${groupOf(machine, view.time)} ${machine.kind}`, LABELS - 112), 0, y + LANE / 2);
       g.fillStyle = "#000";
       g.font = "bold 11px sans-serif";
       g.fillText(fitText(g, stateAt(machine, view.time) ?? "", 100), LABELS - 106, y + LANE / 2);
@@ -349,7 +359,15 @@ const replay = (() => {
     // A unit that fell is shown with the groups it stood in as it fell.
     const groups = valueAt(unit.groups, t >= unit.gone ? unit.gone - 1 : t, "");
     const inGroups = groups ? groups.split(", ") : [];
-    const machine = lanes.find((m) => inGroups.includes(m.group) && stateAt(m, t) !== null);
+    // Every machine of its groups there at that time, with its state and watched variables.
+    const machinesOf = lanes.filter((m) => inGroups.includes(groupOf(m, t)) && stateAt(m, t) !== null).map((m) => {
+      const variables = {};
+      for (const [name, changes] of watched.get(m.id) ?? []) {
+        const value = valueAt(changes, t, undefined);
+        if (value !== undefined) variables[name] = value;
+      }
+      return { machine: m.id, kind: m.kind, group: groupOf(m, t), state: stateAt(m, t), variables };
+    });
     const place = unit.times[0] <= t ? placeAt(unit, t) : null;
     const info = {
       unit: unit.id,
@@ -358,21 +376,18 @@ const replay = (() => {
       groups,
       standing: t < unit.times[0] ? "not made yet" : t >= unit.gone ? `${unit.end} at ${unit.gone}` : "alive",
       place: place ? `${Math.round(place.x)}, ${Math.round(place.y)}` : "",
-      machine: machine ? `${machine.kind} of ${machine.group}` : "",
-      state: machine ? stateAt(machine, t) : "",
-      variables: {},
+      machines: machinesOf,
     };
-    if (machine)
-      for (const [name, changes] of machine.watched) {
-        const value = valueAt(changes, t, undefined);
-        if (value !== undefined) info.variables[name] = value;
-      }
     const dl = document.createElement("dl");
     const add = (term, value) => { dl.append(Object.assign(document.createElement("dt"), { textContent: term }),
                                              Object.assign(document.createElement("dd"), { textContent: value })); };
     add("unit", `${info.unit}${info.type === null ? "" : ` (type ${info.type})`}`);
-    for (const key of ["nation", "groups", "standing", "place", "machine", "state"]) if (info[key] !== "") add(key, info[key]);
-    for (const [name, value] of Object.entries(info.variables)) add(name, field(value));
+    for (const key of ["nation", "groups", "standing", "place"]) if (info[key] !== "") add(key, info[key]);
+    for (const machine of machinesOf) {
+      add("machine", `${machine.kind} of ${machine.group}`);
+      add("state", machine.state);
+      for (const [name, value] of Object.entries(machine.variables)) add(name, field(value));
+    }
     box.className = "";
     box.replaceChildren(dl);
     return info;
@@ -501,7 +516,7 @@ const replay = (() => {
     speed: () => SPEEDS[view.speed],
     frames: () => view.frames,
     units: () => unitsAt(view.time),
-    lanes: () => lanes.map((m) => ({ machine: m.id, kind: m.kind, group: m.group, state: stateAt(m, view.time) }))
+    lanes: () => lanes.map((m) => ({ machine: m.id, kind: m.kind, group: groupOf(m, view.time), state: stateAt(m, view.time) }))
       .filter((lane) => lane.state !== null),
     areas: () => raw.areas.map((area) => ({ name: texts[area[0]], holder: areaAt(area, view.time) })),
     nodes: () => nodes.map((node) => ({ name: node.name, place: nodeAt(node, view.time) })).filter((node) => node.place),
