@@ -461,7 +461,8 @@ TEST(SmartObjectLookupTest, NullNamesFindNothing)
     EXPECT_FALSE(GameInterface::FindSO("OTHER").Valid());
 }
 
-// Of two smart objects of one kind, or of one name, the first made is found, the world's very first too.
+// Of two smart objects of one kind, or of one name, and of two abilities of one name, the first made is
+// found, the world's very first too.
 TEST(SmartObjectLookupTest, TheFirstOfTwoIsFound)
 {
     sim::World world;
@@ -473,6 +474,10 @@ TEST(SmartObjectLookupTest, TheFirstOfTwoIsFound)
     first.setName("Twin");
     second.setName("Twin");
     EXPECT_EQ(GameInterface::FindSObyName("Twin").id(), first.id());
+    const int32_t heal = world.addAbility("Heal");
+    world.addAbility("Heal");
+    ASSERT_EQ(heal, 0);
+    EXPECT_EQ(pABILITY("Heal").id(), heal);
 }
 
 TEST(WorldTest, AnEmptyRangeDrawsItsLowEnd)

@@ -275,6 +275,18 @@ int32_t runInCall(pSMARTOBJECT&, _str&, pMSG&)
     return 1;
 }
 
+// Outside any call or update nothing tells the engine when other code moves a unit: every search there
+// looks at the units afresh.
+TEST(SpatialSearchTest, SearchesOutsideAnyCallSeeUnitsWhereTheyStandNow)
+{
+    sim::World world;
+    const int32_t scout = world.addUnit({1, 0, 0, 0});
+    const int32_t enemy = world.addUnit({1, 1, 300, 0});
+    EXPECT_EQ(world.nearestEnemy(*world.unit(scout), 400), enemy);
+    world.unit(enemy)->x = 3000;
+    EXPECT_EQ(world.nearestEnemy(*world.unit(scout), 400), -1);
+}
+
 TEST(SpatialSearchTest, SearchesInACallSeeUnitsMadeAndErasedEarlierInIt)
 {
     sim::World world;

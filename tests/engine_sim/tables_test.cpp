@@ -47,6 +47,18 @@ TEST(TableTest, AReusedSlotGivesANewIdAndTheOldOneFindsNothing)
         EXPECT_EQ(table.get(id), nullptr) << id;
 }
 
+// A list removed takes its variables with it.
+TEST(TableTest, ARemovedListsVariablesAreGone)
+{
+    sim::World world;
+    const int32_t list = world.createList(false);
+    const int32_t variable = world.addVariable(list, "inewGID", sim::VarType::Int);
+    ASSERT_NE(world.variable(variable), nullptr);
+    world.removeList(list);
+    EXPECT_EQ(world.list(list), nullptr);
+    EXPECT_EQ(world.variable(variable), nullptr);
+}
+
 TEST(TableTest, ObjectsAddedFreshAreWalkedInTheOrderTheyWereMade)
 {
     SmallTable table;
