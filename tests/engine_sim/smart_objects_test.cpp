@@ -171,14 +171,17 @@ TEST_F(SmartObjectTest, ObjectsMadeForACallAreGoneWhenItReturns)
 {
     pUnitsList kept;  // made outside any call: lasts
     int32_t madeInside = -1;
+    int32_t messageInside = -1;
     machine.react = [&](pSMARTOBJECT&, const std::string&, const std::string&) {
         pUnitsList scratch;
         madeInside = scratch.id();
         EXPECT_TRUE(scratch.Valid());
+        messageInside = sim::World::current()->createMessage("MSG_NOTE", -1, -1);
         return 1;
     };
     world.send(so, "MSG_GO");
     EXPECT_FALSE(pUnitsList(madeInside).Valid());
+    EXPECT_EQ(world.message(messageInside), nullptr) << "a message made in the call goes with it";
     EXPECT_TRUE(kept.Valid());
 }
 

@@ -218,12 +218,13 @@ TEST(UnitDeathTest, AUnitKilledEarlierInAnUpdateStrikesNoBlowInIt)
     EXPECT_EQ(world.unit(first)->hp, sim::kHitPoints);
 }
 
-// A blow that leaves one hit point leaves the unit standing.
+// A blow takes 10 hit points (the figure README gives designers); one that leaves one hit point leaves
+// the unit standing.
 TEST(UnitDeathTest, AUnitLeftWithOneHitPointLivesOn)
 {
     sim::World world;
     world.addUnit({1, 0, 0, 0});
-    const int32_t tough = world.addUnit({1, 1, 50, 0, sim::kBlow + 1});
+    const int32_t tough = world.addUnit({1, 1, 50, 0, 11});
     world.Tick();  // both take the other on
     world.Tick();
     EXPECT_EQ(world.unit(tough)->hp, 1);
