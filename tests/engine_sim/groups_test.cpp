@@ -46,7 +46,10 @@ TEST(GroupCountsTest, CountsByOrderNationAndZoneWithTheCentreAndTheHitPoints)
     EXPECT_EQ(group.getHP(), 3 * sim::kHitPoints + 40);
     EXPECT_EQ(group.getXc(), 150);
     EXPECT_EQ(group.getYc(), 300);
-    EXPECT_EQ(group.getORDERi(3), sim::kOrderMarkTime);
+    // The codes each member's order reports are the engine's word to plug-ins, which test them as bits:
+    // none 0, move 1, mark time 2, attack 4.
+    EXPECT_EQ(std::vector<int32_t>({group.getORDERi(0), group.getORDERi(1), group.getORDERi(2), group.getORDERi(3)}),
+              std::vector<int32_t>({0, 1, 4, 2}));
     EXPECT_FALSE(group.getReady());
     group.ClearOrders();
     EXPECT_TRUE(group.getReady()) << "a group is ready when none of its units has orders";
@@ -323,7 +326,7 @@ TEST(ProductionTest, OneUnitEveryThreeUpdatesBesideTheProducerSentToTheRallyPoin
     shop.Produce(8, 1);
     shop.Produce(6, 0);  // nothing to make
     EXPECT_EQ(world.unit(workshop)->orders.size(), 1u);
-    EXPECT_EQ(shop.getORDERi(0), sim::kOrderProduce);
+    EXPECT_EQ(shop.getORDERi(0), 8) << "producing";
 
     std::vector<int32_t> made;
     for (int32_t update = 1; update <= 4 * sim::kProduceTicks; ++update) {
