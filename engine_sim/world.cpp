@@ -344,8 +344,12 @@ void World::addToSet(UnitSet& set, int32_t gid)
         ++set.occurrences[gid];
     set.units.push_back(gid);
     ++set.added;
-    if (set.group && m_groupsFresh && static_cast<std::size_t>(gid) < m_groupsOfUnit.size())
+    if (set.group && m_groupsFresh) {
+        // A unit made since the map was laid out has no list yet.
+        if (static_cast<std::size_t>(gid) >= m_groupsOfUnit.size())
+            m_groupsOfUnit.resize(static_cast<std::size_t>(gid) + 1);
         m_groupsOfUnit[static_cast<std::size_t>(gid)].push_back(set.id);
+    }
 }
 
 void World::removeFromSet(UnitSet& set, std::size_t index)
