@@ -137,6 +137,41 @@ TEST(GroupMembershipTest, UnitsGainedAndLostAreCountedUntilTheCallerResetsTheCou
     EXPECT_EQ(group.getDeadUN(), 1);
 }
 
+// Within one call the engine keeps a map of the groups that hold each unit once a death has needed it:
+// units made after that, in a group or in none, are still followed to their groups.
+struct Skirmish {
+    static inline sim::World* world = nullptr;
+    static inline int32_t first = -1;
+    static inline int32_t squad = -1;
+    static inline int32_t loner = -1;
+
+    static int32_t run(pParamList*)
+    {
+        world->killUnit(first);  // lays out the map
+        loner = world->addUnit({1, 0, 0, 0});
+        world->killUnit(loner);  // in no group
+        const int32_t recruit = world->addUnit({1, 0, 0, 0});
+        world->addToSet(*world->group(squad), recruit);
+        world->killUnit(recruit);
+        return 1;
+    }
+};
+
+TEST(GroupMembershipTest, WithinOneCallUnitsMadeAfterADeathAreFollowedToTheirGroups)
+{
+    sim::World world;
+    Skirmish::world = &world;
+    Skirmish::first = world.addUnit({1, 0, 0, 0});
+    Skirmish::squad = world.addGroup("Squad", {Skirmish::first});
+    world.bindScriptFunction("Skirmish", Skirmish::run);
+    pParamList none = world.newList();
+    world.call("Skirmish", &none);
+    EXPECT_FALSE(world.unit(Skirmish::loner)->alive);
+    pGroup group(Skirmish::squad);
+    EXPECT_EQ(group.getUN(), 0) << "the recruit died in the group";
+    EXPECT_EQ(group.getDeadUN(), 2);
+}
+
 // The nation's living units standing in the zone, of a type or of any; adding keeps the members, else
 // the group holds only what was found. Units inside a building are not standing in the zone.
 TEST(GroupZoneTest, ANationsUnitsInAZoneJoinOrReplaceTheMembers)

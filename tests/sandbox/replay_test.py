@@ -225,6 +225,22 @@ class ReplayTest(unittest.TestCase):
         self.assertFalse(page("replay.playing()"))
         self.assertEqual(replay_browser.script_errors(self.browser), [])
 
+    def test_a_unit_stands_where_it_stood_until_it_sets_off(self):
+        scenario = os.path.join(self.folder.name, "set_off.toml")
+        with open(scenario, "w") as file:
+            file.write('[map]\nwidth = 3200\nheight = 1600\n[run]\nuntil = 3000\n'
+                       '[[unit_types]]\nname = "scout"\ntype = 1\n'
+                       '[[groups]]\nname = "Sentry"\nnation = 0\nunit = "scout"\ncount = 1\nat = [100, 100]\n'
+                       '[[events]]\nat = 2000\nmove = "Sentry"\nto = [1500, 100]\n')
+        page, record = self.open(scenario, "set_off")
+        sentry = next(e["unit"] for e in record.events if e["event"] == "unit")
+        for t, still in ((1000, True), (1990, True), (2400, False)):
+            with self.subTest(t=t):
+                page("replay.setTime(arguments[0])", t)
+                unit = next(u for u in page("replay.units()") if u["id"] == sentry)
+                self.assertEqual((round(unit["x"]), round(unit["y"])) == (100, 100), still, unit)
+        self.assertEqual(replay_browser.script_errors(self.browser), [])
+
     def test_names_are_text_never_markup(self):
         with open(os.path.join(EXAMPLES, "guard_and_patrol.toml")) as file:
             text = file.read()

@@ -225,9 +225,16 @@ void Recorder::observeMachines()
 
 void Recorder::keepPoint(Track& track, const sim::Unit& unit, bool always)
 {
-    const bool moved = track.points.empty() || track.points.back().x != unit.x || track.points.back().y != unit.y;
-    if (moved && (always || track.points.empty() || m_world.now() - track.points.back().time >= m_stride))
-        track.points.push_back({m_world.now(), unit.x, unit.y});
+    const TrackPoint now{m_world.now(), unit.x, unit.y};
+    // A unit setting off after standing still keeps where it stood up to the last look before: a replay
+    // would otherwise glide it all the way from its last point.
+    if (!track.points.empty() && !samePlace(track.seen, now) && samePlace(track.seen, track.points.back()) &&
+        track.seen.time > track.points.back().time)
+        track.points.push_back(track.seen);
+    const bool moved = track.points.empty() || !samePlace(track.points.back(), now);
+    if (moved && (always || track.points.empty() || now.time - track.points.back().time >= m_stride))
+        track.points.push_back(now);
+    track.seen = now;
 }
 
 void Recorder::noteUnit(int32_t gid, const sim::Unit& unit, std::map<int32_t, std::vector<Point>>& struck)
@@ -236,7 +243,7 @@ void Recorder::noteUnit(int32_t gid, const sim::Unit& unit, std::map<int32_t, st
         m_tracks.resize(static_cast<std::size_t>(gid) + 1);
     Track& track = m_tracks[static_cast<std::size_t>(gid)];
     if (!track.known) {
-        track = Track{true, true, unit.alive, unit.nation, unit.nationMask, unit.hp, {}, {{m_world.now(), unit.nation}}, {}, {}};
+        track = Track{true, true, unit.alive, unit.nation, unit.nationMask, unit.hp, {}, {{m_world.now(), unit.nation}}, {}, {}, {}};
         Event made(m_world.now(), "unit");
         made.with("unit", gid);
         if (const auto placed = m_unitGroups.find(gid); placed != m_unitGroups.end())

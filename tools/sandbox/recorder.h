@@ -24,6 +24,8 @@ struct TrackPoint {
     int32_t y = 0;
 };
 
+inline bool samePlace(const TrackPoint& a, const TrackPoint& b) { return a.x == b.x && a.y == b.y; }
+
 // A nation a unit belongs to from a time on.
 struct NationFrom {
     int32_t time = 0;
@@ -47,6 +49,7 @@ struct Track {
     std::vector<NationFrom> nations; // the first and every change
     std::vector<GroupsFrom> groups;  // at each change, from when the unit first stood in a group
     std::vector<int32_t> in;         // the groups it stands in now, by id
+    TrackPoint seen;                 // where it stood when last looked at
 };
 
 class Recorder {
