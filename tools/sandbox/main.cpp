@@ -217,6 +217,7 @@ int test(const std::vector<std::string>& args, const char* argv0)
     }
     options.program = sandbox::ownPath(argv0);
     options.play = playCommand;
+    const sandbox::KeptLibrary plugin(options.extra.empty() ? WARLOOM_SANDBOX_PLUGIN : options.extra.back());
     return sandbox::runTests(options);
 }
 
