@@ -27,6 +27,8 @@ TEST(AreaPowerTest, OnlyAGroupWithUnitsGetsItsAreasAndATotalHasNoEntryPastItsEnd
     EXPECT_EQ(data.getWeakestAST_AID(), -1);
     EXPECT_TRUE(data.create(filled));
     EXPECT_GE(data.getWeakestAST_AID(), 0);
+    EXPECT_FALSE(data.create(empty));
+    EXPECT_EQ(data.getWeakestAST_AID(), -1) << "a failed create keeps nothing of the one before";
 
     wl_CTotalALPD total;
     ASSERT_TRUE(total.create(0, 0, 0));
