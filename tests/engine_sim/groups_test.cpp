@@ -193,6 +193,9 @@ TEST(GroupZoneTest, ANationsUnitsInAZoneJoinOrReplaceTheMembers)
     EXPECT_EQ(membersOf(world, group), std::vector<int32_t>{tower});
     group.AddUnitsTypeInZone(0, 1, zone, true);
     EXPECT_EQ(membersOf(world, group), (std::vector<int32_t>{tower, soldier}));
+    const int32_t peasant = world.addUnit({0, 0, 40, 0});  // type 0 is a type like any other
+    group.AddUnitsTypeInZone(0, 0, zone, false);
+    EXPECT_EQ(membersOf(world, group), std::vector<int32_t>{peasant});
 }
 
 // Of the units in the zone, the visible ones at war with the nation: not its own, not those at peace with
