@@ -272,6 +272,7 @@ TEST(GroupOrdersTest, SendReplacesOrdersOrQueuesAfterThemAndAUnitFacesAsToldOnAr
     const int32_t busy = world.addUnit({1, 0, 0, 0});
     const int32_t idle = world.addUnit({1, 0, 0, 0});
     world.giveOrder(busy, {sim::kOrderMove, 0, 500});
+    world.unit(idle)->dir = 5;
     pGroup group(world.addGroup("Pair", {busy, idle}));
     iNode far(world.addNode(3000, 0, 10));
     iNode near(world.addNode(120, 0, 10));
@@ -292,9 +293,13 @@ TEST(GroupOrdersTest, SendReplacesOrdersOrQueuesAfterThemAndAUnitFacesAsToldOnAr
     EXPECT_EQ(group.getMOVE_UN(), 2);
     tick(world, 2);  // 120 away at 60 an update
     EXPECT_EQ(std::vector<int32_t>({world.unit(busy)->x, world.unit(busy)->dir, world.unit(idle)->x, world.unit(idle)->dir}),
-              std::vector<int32_t>({120, 64, 120, 0}))
+              std::vector<int32_t>({120, 64, 120, 5}))
         << "a move without a facing leaves the unit facing as it came";
     EXPECT_TRUE(world.unit(busy)->orders.empty());
+    group.Send(near, 0, 0);  // where they stand
+    tick(world, 1);
+    EXPECT_TRUE(world.unit(busy)->orders.empty() && world.unit(idle)->orders.empty());
+    EXPECT_EQ(world.unit(idle)->container, -1) << "a move to a node enters nothing";
 }
 
 // MarkTime's duration counts updates: 20 holds a unit for 20 updates, whatever orders it had.

@@ -64,6 +64,7 @@ TEST_F(ParamListTest, LiveLinkReadsAndWritesTheScriptsVariable)
     EXPECT_EQ(script.getINT("wait"), 3);
 
     machine.setREF("wait", nullptr);
+    EXPECT_EQ(machine.getINT("wait"), 0) << "unbound, it reads its own value again";
     machine.getINT("wait") = 40;
     EXPECT_EQ(script.getINT("wait"), 3) << "an unbound variable keeps its own value";
 }
