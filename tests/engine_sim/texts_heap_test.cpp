@@ -1,4 +1,5 @@
-// Engine texts (_str) take their characters from the engine's heap and give them back.
+// Engine texts (_str) take their characters from the engine's heap and give them back; a text of
+// nothing is empty.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -45,6 +46,20 @@ TEST(EngineTextsTest, TextsGiveTheirMemoryBack)
 #if defined(__GLIBC__)
     EXPECT_LT(mallinfo2().uordblks, heapBefore + 100000);
 #endif
+}
+
+// A text with no characters (never given any, or given none) has length 0 and equals the empty text.
+TEST(EngineTextsTest, ATextOfNothingIsEmpty)
+{
+    _str never;
+    _str word("abc");
+    EXPECT_EQ(word.Length(), 3);
+    word = static_cast<const char*>(nullptr);
+    for (const _str* empty : {&never, &word}) {
+        EXPECT_EQ(empty->Length(), 0);
+        EXPECT_TRUE(empty->Equal(""));
+        EXPECT_FALSE(empty->Equal("abc"));
+    }
 }
 
 }  // namespace
