@@ -117,6 +117,23 @@ TEST(ServiceJournalTest, EachQueryIsOneEntryWithItsArguments)
     }
 }
 
+// A reader that names the operations it wants gets only those: the rest are not put into words.
+TEST(ServiceJournalTest, AReaderNamingOperationsGetsOnlyThose)
+{
+    sim::World world;
+    world.journal.setEnabled(true);
+    pGroup guards(world.addGroup("Guards", {world.addUnit({1, 0, 0, 0})}));
+    iNode post(world.addNode(100, 0, 10));
+    world.journal.takeOnly({"Send"});
+    guards.getUN();
+    guards.Send(post, 0, 0);
+    GameInterface::SetAddFarms(3, 40, true);
+    EXPECT_EQ(world.journal.entries(), std::vector<std::string>{"Guards.Send(node " + id(post.id()) + ", 0, 0)"});
+    world.journal.takeOnly({});
+    guards.getUN();
+    EXPECT_EQ(world.journal.entries().size(), 2u) << "naming none takes every operation again";
+}
+
 // The answer of an operation, put into words to compare with the default it must give.
 template <class Call>
 std::function<std::string()> answer(Call call)
