@@ -404,8 +404,12 @@ TEST_F(SmartObjectTest, TheTimeInThePluginsCallsIsCounted)
         return 1;
     });
     EXPECT_EQ(world.pluginNanoseconds(), 0);
+    const auto before = std::chrono::steady_clock::now();
     world.call("Busy", nullptr);
+    const auto around = std::chrono::steady_clock::now() - before;
     EXPECT_GT(world.pluginNanoseconds(), 0);
+    EXPECT_LE(world.pluginNanoseconds(), std::chrono::duration_cast<std::chrono::nanoseconds>(around).count())
+        << "counted from the call's start";
 }
 
 // A request to change to no state names the empty state; a confirmation without a request changes nothing.
