@@ -343,12 +343,16 @@ TEST(GroupOrdersTest, ASmartSendGoesALegOfAtMost800TowardsTheCell)
     }
 }
 
-// A producer's smart object hears of each unit made, with its id in "inewGID".
+// A producer's smart object hears of each unit made, with its id in "inewGID" of a list that goes with
+// the message.
 std::vector<int32_t> g_reported;
+std::vector<int32_t> g_newsLists;
 int32_t noteNewUnits(pSMARTOBJECT&, _str&, pMSG& message)
 {
-    if (std::string(message.str()) == "MSG_NEW_UNIT")
+    if (std::string(message.str()) == "MSG_NEW_UNIT") {
         g_reported.push_back(message.getPARAMS().getINT("inewGID"));
+        g_newsLists.push_back(message.getPARAMS().id());
+    }
     return 1;
 }
 
@@ -358,6 +362,7 @@ TEST(ProductionTest, OneUnitEveryThreeUpdatesBesideTheProducerSentToTheRallyPoin
 {
     sim::World world;
     g_reported.clear();
+    g_newsLists.clear();
     world.bindKind("WATCHER", noteNewUnits);
     const int32_t workshop = world.addUnit({9, 2, 1000, 1000});
     world.unit(workshop)->nationMask |= GameInterface::GetNationMask(0);
@@ -384,6 +389,8 @@ TEST(ProductionTest, OneUnitEveryThreeUpdatesBesideTheProducerSentToTheRallyPoin
     }
     ASSERT_EQ(made.size(), 3u);
     EXPECT_EQ(g_reported, made);
+    for (int32_t news : g_newsLists)
+        EXPECT_EQ(world.list(news), nullptr) << "the news went with its message";
     std::vector<int32_t> types;
     for (int32_t gid : made) {
         const sim::Unit& unit = *world.unit(gid);
