@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """The replay page's figures on a scenario (by default the thousand-unit one): the page's size, the time
-writing it adds to a run (CPU seconds, median of runs with and without --html taken in turns), and the
+writing it adds to a run (CPU seconds, the least and the median of runs with and without --html
+taken in turns), and the
 frames a second headless Chromium draws while playing it.
 
-    bench/replay_page.py [--sandbox PATH] [--scenario FILE] [--runs 5] [--play 3]"""
+    bench/replay_page.py [--sandbox PATH] [--scenario FILE] [--runs 10] [--play 3]"""
 import argparse
 import os
 import resource
@@ -49,7 +50,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--sandbox", default=os.path.join(ROOT, "build", "native", "tools", "sandbox", "warloom-sandbox"))
     parser.add_argument("--scenario", default=os.path.join(ROOT, "bench", "scenarios", "thousand_units.toml"))
-    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--runs", type=int, default=10)
     parser.add_argument("--play", type=float, default=3.0, help="seconds of playing")
     args = parser.parse_args()
     with tempfile.TemporaryDirectory() as folder:
@@ -62,10 +63,12 @@ def main():
             withs.append(cpu_seconds(with_page))
         size = os.path.getsize(page)
         fps = frames_a_second(page, args.play)
-    base, more = statistics.median(without), statistics.median(withs)
     print(f"{os.path.relpath(args.scenario, ROOT)}: page {size / 1e6:.2f} MB")
-    print(f"  run without the page {base:.2f} s CPU, with it {more:.2f} s: +{100 * (more - base) / base:.0f} %"
-          f" (median of {args.runs} each, in turns)")
+    # A shared machine only ever slows a run down: the least of the runs is the steadiest figure.
+    for name, pick in (("least", min), ("median", statistics.median)):
+        base, more = pick(without), pick(withs)
+        print(f"  run without the page {base:.2f} s CPU, with it {more:.2f} s: {100 * (more - base) / base:+.0f} %"
+              f" ({name} of {args.runs} each, in turns)")
     print(f"  playing in headless Chromium: {fps:.0f} frames a second")
     return 0
 
