@@ -1,8 +1,7 @@
 #!/usr/bin/python3
 """The replay page's figures on a scenario (by default the thousand-unit one): the page's size, the time
-writing it adds to a run (CPU seconds, the least and the median of runs with and without --html
-taken in turns), and the
-frames a second headless Chromium draws while playing it.
+writing it adds to a run (CPU seconds, the least and the median of runs with and without --html taken
+in turns), and the frames a second headless Chromium draws while playing it.
 
     bench/replay_page.py [--sandbox PATH] [--scenario FILE] [--runs 10] [--play 3]"""
 import argparse
