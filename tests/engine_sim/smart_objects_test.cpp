@@ -114,6 +114,7 @@ TEST_F(SmartObjectTest, AFollowerHearsWhatWasHandledAroundEachNestedHandling)
     world.onHandling = [&](const std::string& handling) { heard.push_back(handling); };
     pParamList none = world.newList();
     world.call("Start", &none);
+    EXPECT_EQ(heard.back(), "Start") << "heard as the call ends, not only when another handling begins";
     world.send(so, "MSG_ALONE");
     EXPECT_EQ(heard, (std::vector<std::string>{"Start", "MSG_GO", "MSG_NESTED", "MSG_GO", "Start", "MSG_ALONE"}));
 }
