@@ -12,8 +12,6 @@
 #include <climits>
 #include <cstring>
 
-#include <dlfcn.h>
-
 extern char** environ;
 #endif
 
@@ -101,11 +99,6 @@ std::string ownPath(const char* argv0)
     const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
     return length > 0 && length < sizeof path ? std::string(path, length) : std::string(argv0);
 }
-
-// Every run starts the program afresh: nothing to keep.
-KeptLibrary::KeptLibrary(const std::string&) {}
-
-KeptLibrary::~KeptLibrary() = default;
 
 #else
 
@@ -234,15 +227,6 @@ std::string ownPath(const char* argv0)
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
     return length > 0 && static_cast<std::size_t>(length) < sizeof path ? std::string(path, static_cast<std::size_t>(length))
                                                                           : std::string(argv0);
-}
-
-// Loaded as the engine loads a plug-in, so that the copies' own loading finds it there, bound.
-KeptLibrary::KeptLibrary(const std::string& path) : m_handle(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
-
-KeptLibrary::~KeptLibrary()
-{
-    if (m_handle)
-        dlclose(m_handle);
 }
 
 #endif

@@ -32,18 +32,4 @@ ChildResult runSelf(const std::string& program, const std::vector<std::string>& 
 // The path of the running program, to start more of itself; `argv0` when the system cannot say.
 std::string ownPath(const char* argv0);
 
-// Keeps a library loaded, and its symbols bound, for as long as it lives: copies made by runSelf meanwhile
-// find it so instead of each loading it anew. Where processes are not copied it does nothing; a library
-// that cannot be loaded is left for the copies to report.
-class KeptLibrary {
-public:
-    explicit KeptLibrary(const std::string& path);
-    ~KeptLibrary();
-    KeptLibrary(const KeptLibrary&) = delete;
-    KeptLibrary& operator=(const KeptLibrary&) = delete;
-
-private:
-    void* m_handle = nullptr;
-};
-
 }  // namespace sandbox

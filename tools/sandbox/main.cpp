@@ -217,7 +217,8 @@ int test(const std::vector<std::string>& args, const char* argv0)
     }
     options.program = sandbox::ownPath(argv0);
     options.play = playCommand;
-    const sandbox::KeptLibrary plugin(options.extra.empty() ? WARLOOM_SANDBOX_PLUGIN : options.extra.back());
+    // Loaded here once, the plug-in is found loaded and bound by every copy of this process the runner makes.
+    const sim::Plugin plugin(options.extra.empty() ? WARLOOM_SANDBOX_PLUGIN : options.extra.back());
     return sandbox::runTests(options);
 }
 
