@@ -301,6 +301,7 @@ TEST(WorldTest, DeadUnitsLeaveGroupsButStayInCollectedLists)
     EXPECT_EQ(around.Count(), 1);
     pUnitType type(1);
     EXPECT_EQ(GameInterface::GetNKilled(1, type), 1);
+    EXPECT_EQ(GameInterface::GetNKilled(2, type), 0) << "a nation that killed nothing";
 }
 
 TEST(WorldTest, JournalNamesReceiverOperationAndArguments)
@@ -432,24 +433,34 @@ TEST_F(SmartObjectTest, AConfirmationWithoutARequestChangesNothing)
     EXPECT_EQ(machine.calls, (std::vector<std::string>{"ST_A:MSG_CONFIRM_ONLY", "ST_A:MSG_TO_NOTHING", "ST_A:MSG_EXIT", ":MSG_ENTER"}));
 }
 
-// A group made local during a call goes with the call; one made outside any call stays. A group made
-// without a name gets one of its own.
+// A group, a list or an area total made local during a call goes with the call; a group made outside any
+// call stays. A group made without a name gets one of its own.
 TEST_F(SmartObjectTest, ALocalGroupGoesWithTheCallItWasMadeIn)
 {
     pGroup kept;
     kept.CreateLocal();
     EXPECT_TRUE(kept.Valid());
     EXPECT_EQ(std::string(kept.getName()), "~group" + std::to_string(kept.id()));
+    world.addArea({1, 1, 0, 0, 0});
     int32_t madeInside = -1;
+    int32_t listInside = -1;
+    wl_CTotalALPD total;
     machine.react = [&](pSMARTOBJECT&, const std::string&, const std::string&) {
         pGroup scratch;
         scratch.CreateLocal("Scratch");
         madeInside = scratch.id();
+        pParamList list;
+        list.CreateOBJ_PL();
+        listInside = list.id();
+        EXPECT_TRUE(total.create(0, 0, 0));
+        EXPECT_EQ(total.getN(), 1);
         EXPECT_EQ(GameInterface::CheckObjectFSM("Scratch", "TEST_KIND"), false);
         return 1;
     };
     world.send(so, "MSG_GO");
     EXPECT_FALSE(pGroup(madeInside).Valid());
+    EXPECT_EQ(world.list(listInside), nullptr);
+    EXPECT_EQ(total.getN(), 0);
     EXPECT_EQ(world.groupByName("Scratch"), -1);
     EXPECT_TRUE(kept.Valid());
 }
