@@ -172,6 +172,39 @@ TEST(GroupMembershipTest, WithinOneCallUnitsMadeAfterADeathAreFollowedToTheirGro
     EXPECT_EQ(group.getDeadUN(), 2);
 }
 
+// The engine trusts what it knows of a group's members only within one call: units added outside any
+// call, before the first or after the last, are held once however often they are added again.
+struct Recruiter {
+    static inline pGroup* band = nullptr;
+    static inline std::vector<int32_t> recruits;
+
+    static int32_t run(pParamList*)
+    {
+        for (int32_t gid : recruits)
+            band->AddUnitGID(gid);
+        return 1;
+    }
+};
+
+TEST(GroupMembershipTest, AUnitAddedAgainOutsideOrWithinACallIsHeldOnce)
+{
+    sim::World world;
+    const int32_t a = world.addUnit({1, 0, 0, 0});
+    const int32_t b = world.addUnit({1, 0, 0, 0});
+    pGroup band;
+    band.CreateLocal("Band");  // before any call
+    for (int32_t gid : {b, b, a})
+        band.AddUnitGID(gid);
+    EXPECT_EQ(membersOf(world, band), (std::vector<int32_t>{b, a}));
+
+    Recruiter::band = &band;
+    Recruiter::recruits = {a, b};
+    world.bindScriptFunction("Recruit", Recruiter::run);
+    pParamList none = world.newList();
+    world.call("Recruit", &none);
+    EXPECT_EQ(membersOf(world, band), (std::vector<int32_t>{b, a})) << "the first call knows them";
+}
+
 // The nation's living units standing in the zone, of a type or of any; adding keeps the members, else
 // the group holds only what was found. Units inside a building are not standing in the zone.
 TEST(GroupZoneTest, ANationsUnitsInAZoneJoinOrReplaceTheMembers)

@@ -214,7 +214,8 @@ TEST(DanglingHandleTest, UnitAndListHandlesThatNameNothing)
     RoundZone(0, 0, 500).CollectUnits(goneList, 0);
     real.GetInsideUnits(goneList);
     EXPECT_EQ(goneList.Count(), 0);
-    EXPECT_EQ(pSelected::units(-1).Count(), 0) << "no nation, no selection";
+    EXPECT_EQ(pSelected::units(-1).id(), -1) << "no nation, no selection: a list that names nothing";
+    EXPECT_EQ(pImSelected::units(sim::kNations).id(), -1);
     EXPECT_EQ(pImSelected::units(sim::kNations).Count(), 0);
     EXPECT_EQ(world.unexpected, std::vector<std::string>{}) << "an index into a list that is not there is no misuse";
 }
