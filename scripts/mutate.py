@@ -649,8 +649,9 @@ class Scratch:
         query.parent.mkdir(parents=True, exist_ok=True)
         query.touch()
         self.log("configuring the scratch build (once)")
+        flavour = [f"-DCMAKE_BUILD_TYPE={self.args.build_type}"] if self.args.build_type else []
         self.run(["cmake", "--preset", "native", "-S", str(self.src), "-B", str(self.build),
-                  "-DWARLOOM_WERROR=OFF"], cwd=self.src, check=True)
+                  "-DWARLOOM_WERROR=OFF", *flavour], cwd=self.src, check=True)
 
     def selection(self):
         return (["-L", self.args.label] if self.args.label else []) + \
@@ -906,6 +907,9 @@ def parse_args(argv):
     parser.add_argument("--timeout", type=float, help="seconds for the tests of one mutant "
                         "(default: 10 + 5 x the unchanged run, at least 20)")
     parser.add_argument("--build-timeout", type=float, default=900, help="seconds for one build (default 900)")
+    parser.add_argument("--build-type", metavar="TYPE",
+                        help="CMake build type of a new scratch build (default: the native preset's); "
+                             "Debug compiles a mutant about twice as fast and runs its tests a little slower")
     parser.add_argument("--results", type=Path,
                         help="JSON Lines results file (default: one per choice of tests, in SCRATCH)")
     parser.add_argument("--scratch", type=Path, default=ROOT / "build" / "mutation",
