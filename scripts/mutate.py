@@ -590,6 +590,15 @@ def first_failure(output):
 # ---------------------------------------------------------------------------------------------------------
 # Scratch trees: a copy of the working tree and a build directory each.
 
+def compiled_lines(output):
+    """The build's lines that name an object it compiled."""
+    return [line for line in output.splitlines() if "Building C" in line and " object " in line]
+
+
+def digest(path):
+    return hashlib.sha1(path.read_bytes()).hexdigest()
+
+
 class Stopped(Exception):
     pass
 
@@ -602,6 +611,7 @@ class Scratch:
         self.plan = []          # (command, working directory, environment, test name or None) of each run
         self.targets = []
         self.originals = {}     # file -> text, of the files changed here
+        self.pristine = {}      # object file -> digest, as the unchanged tree builds it
 
     def log(self, message):
         print(f"mutate[{self.index}]: {message}", flush=True)
@@ -637,6 +647,7 @@ class Scratch:
         self.log("building " + " ".join(self.targets))
         if self.compile()[0] != 0:
             raise SystemExit(f"mutate: the unchanged tree does not build in {self.build}")
+        self.pristine = {path: digest(path) for path in self.build.rglob("*.o")}
         self.plan = self.test_plan()
         if not self.plan:
             raise SystemExit("mutate: no test selected")
@@ -743,13 +754,22 @@ class Scratch:
             return {"status": "not compiled"}, time.monotonic() - started
         if not self.rebuilt(mutant.file, output):
             return {"status": "not built"}, time.monotonic() - started
+        if self.same_code(output):
+            return {"status": "same code"}, time.monotonic() - started
         status, by = self.test(timeout)
         return ({"status": status, "by": by} if by else {"status": status}), time.monotonic() - started
+
+    def same_code(self, output):
+        """Whether every object the build compiled is byte for byte the unchanged tree's (a line this
+        build leaves out, such as another platform's): then no test can tell the mutant."""
+        objects = [self.build / line.rsplit(" object ", 1)[1].strip() for line in compiled_lines(output)]
+        return bool(objects) and all(path in self.pristine and path.is_file() and digest(path) == self.pristine[path]
+                                     for path in objects)
 
     @staticmethod
     def rebuilt(rel, output):
         """Whether the build compiled the changed file (a header: anything) into the tested programs."""
-        compiled = [line for line in output.splitlines() if "Building C" in line and " object " in line]
+        compiled = compiled_lines(output)
         if Path(rel).suffix in (".h", ".hh", ".hpp", ".hxx"):
             return bool(compiled)
         return any(line.endswith("/" + Path(rel).name + ".o") for line in compiled)
@@ -851,10 +871,10 @@ def report(mutants, results, equivalents, everything, drawn="", verbose_survivor
         counts[status] = counts.get(status, 0) + 1
         if status == "survived":
             survivors.append(mutant.display)
-    columns = ["killed", "timeout", "survived", "equivalent", "not compiled", "not built", "not run"]
-    print("\n{:<24}{:>8}{:>8}{:>9}{:>9}{:>11}{:>14}{:>11}{:>10}{:>8}".format(
+    columns = ["killed", "timeout", "survived", "equivalent", "not compiled", "not built", "same code", "not run"]
+    print("\n{:<24}{:>8}{:>8}{:>9}{:>9}{:>11}{:>14}{:>11}{:>11}{:>10}{:>8}".format(
         "folder", "mutants", "killed", "timeout", "survived", "equivalent", "not compiled", "not built",
-        "not run", "score"))
+        "same code", "not run", "score"))
     totals = {}
     for folder in sorted(folders) + ["total"]:
         counts = totals if folder == "total" else folders[folder]
@@ -866,7 +886,7 @@ def report(mutants, results, equivalents, everything, drawn="", verbose_survivor
         score = f"{100 * detected / tested:.1f}%" if tested else "-"
         print("{:<24}{:>8}".format(folder, sum(counts.values())) +
               "".join("{:>{}}".format(counts.get(name, 0), width)
-                      for name, width in zip(columns, (8, 9, 9, 11, 14, 11, 10))) + f"{score:>8}")
+                      for name, width in zip(columns, (8, 9, 9, 11, 14, 11, 11, 10))) + f"{score:>8}")
     print("\nscore = (killed + timed out) / (mutants that built and ran - listed equivalents)")
     if drawn:
         print(f"figures for {drawn}")

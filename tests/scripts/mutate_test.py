@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
-"""The mutation runner's choices that need no build: the random sample of mutants, and what a choice of
-CTest tests needs built and runs."""
+"""The mutation runner's choices that need no build: the random sample of mutants, what a choice of
+CTest tests needs built and runs, and when a mutant's build is the unchanged tree's."""
 import contextlib
 import io
 import sys
+import tempfile
+import threading
+import types
 import unittest
 from pathlib import Path
 
@@ -102,6 +105,31 @@ class CtestTestsTest(unittest.TestCase):
         for output, expected in cases:
             with self.subTest(expected):
                 self.assertEqual(mutate.first_failure(output), expected)
+
+
+class SameCodeTest(unittest.TestCase):
+    """A mutant whose build compiles every object byte for byte as the unchanged tree did changes no code."""
+
+    def test_only_a_build_of_unchanged_objects_is_the_same_code(self):
+        with tempfile.TemporaryDirectory() as folder:
+            build = Path(folder)
+            objects = {name: build / "t" / "CMakeFiles" / "t.dir" / name for name in ("a.cpp.o", "b.cpp.o")}
+            for path in objects.values():
+                path.parent.mkdir(parents=True, exist_ok=True)
+                path.write_bytes(b"code of " + path.name.encode())
+            scratch = mutate.Scratch(0, types.SimpleNamespace(scratch=build), threading.Event())
+            scratch.build = build
+            scratch.pristine = {path: mutate.digest(path) for path in build.rglob("*.o")}
+
+            def built(*names):
+                return "".join(f"[ 50%] Building CXX object t/CMakeFiles/t.dir/{name}\n" for name in names)
+
+            self.assertTrue(scratch.same_code(built("a.cpp.o", "b.cpp.o") + "[100%] Linking CXX executable t\n"))
+            self.assertFalse(scratch.same_code("[100%] Built target t\n"), "nothing compiled is no evidence")
+            objects["b.cpp.o"].write_bytes(b"other code")
+            self.assertTrue(scratch.same_code(built("a.cpp.o")))
+            self.assertFalse(scratch.same_code(built("a.cpp.o", "b.cpp.o")))
+            self.assertFalse(scratch.same_code(built("c.cpp.o")), "an object the unchanged tree did not have")
 
 
 if __name__ == "__main__":
