@@ -434,7 +434,7 @@ TEST_F(SmartObjectTest, AConfirmationWithoutARequestChangesNothing)
 }
 
 // A group, a list or an area total made local during a call goes with the call; a group made outside any
-// call stays. A group made without a name gets one of its own.
+// call stays, and so does a list the host makes during one. A group made without a name gets one of its own.
 TEST_F(SmartObjectTest, ALocalGroupGoesWithTheCallItWasMadeIn)
 {
     pGroup kept;
@@ -444,6 +444,7 @@ TEST_F(SmartObjectTest, ALocalGroupGoesWithTheCallItWasMadeIn)
     world.addArea({1, 1, 0, 0, 0});
     int32_t madeInside = -1;
     int32_t listInside = -1;
+    int32_t hostsList = -1;
     wl_CTotalALPD total;
     machine.react = [&](pSMARTOBJECT&, const std::string&, const std::string&) {
         pGroup scratch;
@@ -452,6 +453,7 @@ TEST_F(SmartObjectTest, ALocalGroupGoesWithTheCallItWasMadeIn)
         pParamList list;
         list.CreateOBJ_PL();
         listInside = list.id();
+        hostsList = world.newList().id();
         EXPECT_TRUE(total.create(0, 0, 0));
         EXPECT_EQ(total.getN(), 1);
         EXPECT_EQ(GameInterface::CheckObjectFSM("Scratch", "TEST_KIND"), false);
@@ -460,6 +462,7 @@ TEST_F(SmartObjectTest, ALocalGroupGoesWithTheCallItWasMadeIn)
     world.send(so, "MSG_GO");
     EXPECT_FALSE(pGroup(madeInside).Valid());
     EXPECT_EQ(world.list(listInside), nullptr);
+    EXPECT_NE(world.list(hostsList), nullptr) << "the host's list is the host's to keep";
     EXPECT_EQ(total.getN(), 0);
     EXPECT_EQ(world.groupByName("Scratch"), -1);
     EXPECT_TRUE(kept.Valid());
