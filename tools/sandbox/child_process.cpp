@@ -4,15 +4,12 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
-
-extern char** environ;
 #endif
 
 namespace sandbox {
@@ -39,8 +36,7 @@ std::string quoteArgument(const std::string& arg)
     return quoted + "\"";
 }
 
-}  // namespace
-
+// Starts `program` with `args` and waits for it.
 ChildResult runChild(const std::string& program, const std::vector<std::string>& args)
 {
     ChildResult result;
@@ -87,6 +83,8 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
         result.why = "ended by exception " + std::to_string(code);
     return result;
 }
+
+}  // namespace
 
 ChildResult runSelf(const std::string& program, const std::vector<std::string>& args, const PlayCommand&, std::mutex&)
 {
@@ -160,41 +158,9 @@ bool makePipe(Pipe& errors, ChildResult& result)
 
 }  // namespace
 
-ChildResult runChild(const std::string& program, const std::vector<std::string>& args)
-{
-    ChildResult result;
-    Pipe errors;
-    if (!makePipe(errors, result))
-        return result;
-    std::vector<std::string> words = {program};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, errors.ends[1], STDERR_FILENO);
-    pid_t child = -1;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(errors.ends[1]);
-    errors.ends[1] = -1;
-    if (spawned != 0) {
-        result.why = "cannot start " + program + ": " + std::strerror(spawned);
-        return result;
-    }
-    collect(child, errors, result);
-    return result;
-}
-
-ChildResult runSelf(const std::string& program, const std::vector<std::string>& args, const PlayCommand& play,
+ChildResult runSelf(const std::string&, const std::vector<std::string>& args, const PlayCommand& play,
                     std::mutex& forking)
 {
-    if (!play)
-        return runChild(program, args);
     ChildResult result;
     Pipe errors;
     pid_t child = -1;

@@ -1,5 +1,5 @@
-// Runs another program and waits for it, keeping what it writes to standard error; what it writes to
-// standard output is thrown away.
+// Runs this program again in a child process and waits for it, keeping what the child writes to standard
+// error; what it writes to standard output is thrown away.
 #pragma once
 
 #include <functional>
@@ -16,16 +16,14 @@ struct ChildResult {
     std::string why;    // when not started, or when it crashed: why
 };
 
-// `program` is the path of the program; `args` follow it on its command line.
-ChildResult runChild(const std::string& program, const std::vector<std::string>& args);
-
 // What this program does with a command line's arguments; it returns the exit status.
 using PlayCommand = std::function<int(const std::vector<std::string>& args)>;
 
 // Runs this program, `program`, with `args` in a child process. Where the system can copy a process,
 // the copy runs `play(args)` instead, which spares starting the program and loading its libraries
 // again; `forking` is held while the copy is made, so that no other thread of this process is then in
-// the middle of what the copy goes on to use (a thread printing holds it).
+// the middle of what the copy goes on to use (a thread printing holds it). Elsewhere the program is
+// started anew with `args`.
 ChildResult runSelf(const std::string& program, const std::vector<std::string>& args, const PlayCommand& play,
                     std::mutex& forking);
 
