@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #endif
 
@@ -90,6 +91,8 @@ ChildResult runSelf(const std::string& program, const std::vector<std::string>& 
 {
     return runChild(program, args);
 }
+
+void bindSymbolsForCopies(char**) {}  // no copies here: each run starts the program
 
 std::string ownPath(const char* argv0)
 {
@@ -185,6 +188,15 @@ ChildResult runSelf(const std::string&, const std::vector<std::string>& args, co
     }
     collect(child, errors, result);
     return result;
+}
+
+void bindSymbolsForCopies(char** argv)
+{
+    if (std::getenv("LD_BIND_NOW") != nullptr)
+        return;
+    setenv("LD_BIND_NOW", "1", 1);
+    execv(ownPath(argv[0]).c_str(), argv);
+    unsetenv("LD_BIND_NOW");  // not started anew: the copies bind as they go
 }
 
 std::string ownPath(const char* argv0)

@@ -30,4 +30,10 @@ ChildResult runSelf(const std::string& program, const std::vector<std::string>& 
 // The path of the running program, to start more of itself; `argv0` when the system cannot say.
 std::string ownPath(const char* argv0);
 
+// Readies this process, started with `argv`, to be copied for many runs. With the GNU dynamic linker
+// each copy would otherwise look up, on first use, every library function it calls that this process
+// had not called yet, again in every copy: the program starts itself anew once, with every symbol bound
+// at start. Returns only when the process was not started anew (it already was, or could not be).
+void bindSymbolsForCopies(char** argv);
+
 }  // namespace sandbox

@@ -43,6 +43,7 @@ struct Options {
     std::string plugin = WARLOOM_SANDBOX_PLUGIN;
     bool quiet = false;
     bool declarations = false;
+    bool timeline = true;  // a copy made by the runner, whose standard output goes nowhere, writes none
 };
 
 bool parseOptions(const std::vector<std::string>& args, Options& options)
@@ -100,7 +101,7 @@ sandbox::Progress progressLine(const Options& options, int32_t until)
 bool writeOutput(const std::string& path, const std::string& text)
 {
     std::string error;
-    if (path.empty() || sandbox::writeWhole(path, text, error))
+    if (sandbox::writeWhole(path, text, error))
         return true;
     std::fprintf(stderr, "warloom-sandbox: %s\n", error.c_str());
     return false;
@@ -143,9 +144,12 @@ int play(const Options& options, sim::World& world)
     const std::vector<std::string> failures = sandbox::runScenario(read.scenario, world, recorder, progress);
     if (progress)
         std::fputs("\n", stderr);  // the run may have stopped short of the end
-    const std::string timeline = sandbox::timelineText(recorder.events());
-    std::fwrite(timeline.data(), 1, timeline.size(), stdout);
-    const bool written = writeOutput(options.events, sandbox::jsonLines(recorder.events())) &&
+    const std::vector<sandbox::Event>& events = recorder.events();
+    if (options.timeline) {
+        const std::string timeline = sandbox::timelineText(events);
+        std::fwrite(timeline.data(), 1, timeline.size(), stdout);
+    }
+    const bool written = (options.events.empty() || writeOutput(options.events, sandbox::jsonLines(events))) &&
                          (options.svg.empty() || writeOutput(options.svg, sandbox::missionSvg(read.scenario, recorder))) &&
                          (options.html.empty() || writeOutput(options.html, sandbox::missionHtml(read.scenario, recorder)));
     if (!written)
@@ -186,9 +190,10 @@ bool parseTestOptions(const std::vector<std::string>& args, sandbox::TestOptions
 }
 
 // A run of one scenario (or the declarations) from its command line's arguments.
-int playCommand(const std::vector<std::string>& args)
+int playCommand(const std::vector<std::string>& args, bool timeline = true)
 {
     Options options;
+    options.timeline = timeline;
     if (!parseOptions(args, options)) {
         std::fputs(kUsage, stderr);
         return kBadInput;
@@ -208,15 +213,16 @@ int playCommand(const std::vector<std::string>& args)
     return play(options, world);
 }
 
-int test(const std::vector<std::string>& args, const char* argv0)
+int test(const std::vector<std::string>& args, char** argv)
 {
+    sandbox::bindSymbolsForCopies(argv);
     sandbox::TestOptions options;
     if (!parseTestOptions(args, options)) {
         std::fputs(kUsage, stderr);
         return kBadInput;
     }
-    options.program = sandbox::ownPath(argv0);
-    options.play = playCommand;
+    options.program = sandbox::ownPath(argv[0]);
+    options.play = [](const std::vector<std::string>& copied) { return playCommand(copied, false); };
     // Loaded here once, the plug-in is found loaded and bound by every copy of this process the runner makes.
     const sim::Plugin plugin(options.extra.empty() ? WARLOOM_SANDBOX_PLUGIN : options.extra.back());
     return sandbox::runTests(options);
@@ -228,6 +234,6 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "test")
-        return test(std::vector<std::string>(args.begin() + 1, args.end()), argv[0]);
+        return test(std::vector<std::string>(args.begin() + 1, args.end()), argv);
     return playCommand(args);
 }
