@@ -43,7 +43,7 @@ struct Options {
     std::string plugin = WARLOOM_SANDBOX_PLUGIN;
     bool quiet = false;
     bool declarations = false;
-    bool timeline = true;  // a copy made by the runner, whose standard output goes nowhere, writes none
+    bool timeline = true;
 };
 
 bool parseOptions(const std::vector<std::string>& args, Options& options)
@@ -189,22 +189,27 @@ bool parseTestOptions(const std::vector<std::string>& args, sandbox::TestOptions
     return !options.paths.empty();
 }
 
+// True when the plug-in is loaded; else says why on standard error.
+bool pluginLoaded(const sim::Plugin& plugin, const std::string& path)
+{
+    if (plugin.loaded())
+        return true;
+    std::fprintf(stderr, "warloom-sandbox: cannot load the plug-in %s: %s\n", path.c_str(), plugin.error().c_str());
+    return false;
+}
+
 // A run of one scenario (or the declarations) from its command line's arguments.
-int playCommand(const std::vector<std::string>& args, bool timeline = true)
+int playCommand(const std::vector<std::string>& args)
 {
     Options options;
-    options.timeline = timeline;
     if (!parseOptions(args, options)) {
         std::fputs(kUsage, stderr);
         return kBadInput;
     }
     sim::World world;
     sim::Plugin plugin(options.plugin);
-    if (!plugin.loaded()) {
-        std::fprintf(stderr, "warloom-sandbox: cannot load the plug-in %s: %s\n", options.plugin.c_str(),
-                     plugin.error().c_str());
+    if (!pluginLoaded(plugin, options.plugin))
         return kNoPlugin;
-    }
     plugin.declare(world);
     if (options.declarations) {
         printDeclarations(world.declarations());
@@ -222,9 +227,19 @@ int test(const std::vector<std::string>& args, char** argv)
         return kBadInput;
     }
     options.program = sandbox::ownPath(argv[0]);
-    options.play = [](const std::vector<std::string>& copied) { return playCommand(copied, false); };
-    // Loaded here once, the plug-in is found loaded and bound by every copy of this process the runner makes.
-    const sim::Plugin plugin(options.extra.empty() ? WARLOOM_SANDBOX_PLUGIN : options.extra.back());
+    // The plug-in is loaded and declared here once: every copy of this process the runner makes starts
+    // from this world, as a run of its own would after its declarations.
+    const std::string path = options.extra.empty() ? WARLOOM_SANDBOX_PLUGIN : options.extra.back();
+    sim::World world;
+    sim::Plugin plugin(path);
+    if (plugin.loaded())
+        plugin.declare(world);
+    options.play = [&](const std::vector<std::string>& copied) {
+        Options run;
+        parseOptions(copied, run);  // the runner's own: the scenario, quiet
+        run.timeline = false;       // a copy's standard output goes nowhere
+        return pluginLoaded(plugin, path) ? play(run, world) : kNoPlugin;
+    };
     return sandbox::runTests(options);
 }
 
