@@ -37,6 +37,25 @@ def play(text, *outputs):
     return folder, path, run(*args, path)
 
 
+def timeline_fields(text):
+    """The ` key=value` pairs of a timeline line, in order: a number, or a text read as JSON."""
+    fields, at = [], 0
+    while at < len(text):
+        match = re.compile(r" ([^ =]+)=").match(text, at)
+        if match is None:
+            raise AssertionError(f"not a field at {at}: {text!r}")
+        at = match.end()
+        if text.startswith('"', at):
+            value, at = json.JSONDecoder().raw_decode(text, at)
+        else:
+            number = re.compile(r"-?\d+").match(text, at)
+            if number is None:
+                raise AssertionError(f"no value at {at}: {text!r}")
+            value, at = int(number.group()), number.end()
+        fields.append((match.group(1), value))
+    return fields
+
+
 class Run:
     """One example run with its events and picture written to a temporary folder."""
 
@@ -47,6 +66,7 @@ class Run:
         if done.returncode != 0:
             raise AssertionError(f"{name}: exit {done.returncode}\n{done.stderr}")
         self.report = done.stderr
+        self.timeline = done.stdout
         with open(self.events_path, "rb") as file:
             self.raw = file.read()
         with open(self.svg_path, "rb") as file:
@@ -75,6 +95,19 @@ class ExamplesTest(unittest.TestCase):
     @staticmethod
     def example_names():
         return sorted(f[:-5] for f in os.listdir(EXAMPLES) if f.endswith(".toml"))
+
+    def test_the_timeline_is_the_record_in_columns(self):
+        """Standard output shows every event of the JSON Lines in order: the time in nine columns, the kind
+        in sixteen, then each field as key=value, a text quoted and escaped as in the JSON Lines."""
+        for name in self.example_names():
+            run = self.example(name)
+            lines = run.timeline.splitlines()
+            self.assertEqual(len(lines), len(run.events), name)
+            for line, event in zip(lines, run.events):
+                head = f"{event['t']:9d}  {event['event']:<16}"
+                self.assertTrue(line.startswith(head), f"{name}: {line!r} does not start with {head!r}")
+                fields = {key: value for key, value in event.items() if key not in ("t", "event")}
+                self.assertEqual(timeline_fields(line[len(head):]), list(fields.items()), f"{name}: {line!r}")
 
     def test_every_example_checks_itself(self):
         for name in self.example_names():
