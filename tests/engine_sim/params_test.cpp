@@ -17,6 +17,8 @@ protected:
 
 TEST_F(ParamListTest, ReadersGiveTheListsOwnValuesAndMissingNamesReadAsZero)
 {
+    EXPECT_EQ(script.addINT("iNew"), 0) << "a new variable holds its type's nothing";
+    EXPECT_FALSE(script.addBOOL("bNew"));
     script.addINT("iX") = 7;
     script.addBOOL("bOn") = true;
     script.addSTR("strName") = "hello";
