@@ -285,6 +285,12 @@ TEST(SpatialSearchTest, SearchesOutsideAnyCallSeeUnitsWhereTheyStandNow)
     EXPECT_EQ(world.nearestEnemy(*world.unit(scout), 400), enemy);
     world.unit(enemy)->x = 3000;
     EXPECT_EQ(world.nearestEnemy(*world.unit(scout), 400), -1);
+    // A call's searches keep an index while the call lasts, and not after it.
+    g_inCall = [&] { EXPECT_EQ(world.nearestEnemy(*world.unit(scout), 400), -1); };
+    world.bindKind("IN_CALL", runInCall);
+    world.send(world.createSmartObject("IN_CALL"), "MSG_RUN");
+    world.unit(enemy)->x = 300;
+    EXPECT_EQ(world.nearestEnemy(*world.unit(scout), 400), enemy);
 }
 
 TEST(SpatialSearchTest, SearchesInACallSeeUnitsMadeAndErasedEarlierInIt)
