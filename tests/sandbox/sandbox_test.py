@@ -320,7 +320,8 @@ class BadScenarioTest(unittest.TestCase):
 class ExpectationTest(unittest.TestCase):
     """A scenario checks what it expects: exit 0 when all holds, 3 with each failure where it is written."""
 
-    # A guard post of three that loses one at 300, and a raider group far off that is never touched.
+    # A guard post of three that loses one at 300, a raider group far off that is never touched, and a
+    # batch that no unit ever joins.
     SCENARIO = BASE + CALL + 'params = { Object = "Guards" }\n' + """[[groups]]
 name = "Raiders"
 nation = 1
@@ -328,6 +329,9 @@ unit = "soldier"
 count = 2
 at = [1900, 900]
 searches = false
+[[groups]]
+name = "Batch"
+nation = 2
 [[events]]
 at = 300
 kill = "Guards"
@@ -368,6 +372,24 @@ counter = 5
         ('variable = "counter"\nvalue = { at_least = 5 }\n', None),
         ('variable = "counter"\nvalue = 4\n', "expected variable counter = 4 at the end, saw 5 at t=1000"),
         ('group = "Guards"\nvariable = "iAddR"\nvalue = 7\n', "expected Guards's variable iAddR = 7 at the end, saw"),
+        # A value of another type never matches, whatever the variable's other fields hold.
+        ('group = "Guards"\nvariable = "iAddR"\nvalue = false\n', "expected Guards's variable iAddR = false at the end, saw 500"),
+        ('group = "Guards"\nvariable = "iAddR"\nvalue = ""\n', "expected Guards's variable iAddR = \"\" at the end, saw 500"),
+        # A machine of another group, or of another kind, is not the one asked about.
+        ('group = "Raiders"\nstate = "ST_IDLE"\n', "expected Raiders in \"ST_IDLE\" at the end, saw no machine at t=1000"),
+        ('group = "Guards"\nstate = "ST_ATTACK"\n', "expected Guards in \"ST_ATTACK\" at the end, saw \"ST_IDLE\" at t=1000"),
+        ('kind = "FSM_GUARD"\npassed = "ST_GLOBAL"\n', None),
+        ('group = "Batch"\nnation = { at_most = 7 }\n', "expected Batch of nation at most 7 at the end, saw no unit at t=1000"),
+        ('from = 1000\ngroup = "Guards"\nliving = 2\n', None),
+        ('group = "Guards"\ninside = "Post"\ncount = { at_least = 4 }\n',
+         "expected at least 4 units of Guards inside Post at the end, saw 2 at t=1000"),
+        # `where` fields: true and false are the record's 1 and 0; an event without the field does not match.
+        ('events = "death"\nwhere = { nation = false }\n', None),
+        ('by = 200\nevents = "call"\nwhere = { result = true, function = "ACF_GuardZone00" }\ncount = 2\n',
+         'expected 2 "call" events with function="ACF_GuardZone00" result=1 by t=200, saw 1 at t=200'),
+        ('events = "world"\nwhere = { answer = 1 }\n', 'expected a "world" event with answer=1 at the end, saw 0 at t=1000'),
+        ('events = "death"\nwhere = { nation = 1 }\nsince = 100\ncount = 1\n',
+         'expected 1 "death" event with nation=1 since t=100 at the end, saw 0 at t=1000'),
     ]
 
     def expect(self, text, extra=""):

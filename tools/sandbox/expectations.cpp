@@ -40,12 +40,12 @@ std::string article(const std::string& word)
     return !word.empty() && std::strchr("aeiou", word[0]) ? "an " : "a ";
 }
 
-// A number of things: "1 unit", "at least 1 unit", "2 units", "0 to 3 units".
+// A number of things: "1 unit", "at least 1 unit", "at most 1 unit", "2 units", "0 to 3 units": the noun
+// agrees with the number written last.
 std::string countedText(const Wanted& wanted, const std::string& noun)
 {
-    const std::string number = wantedText(wanted);
-    const bool one = number == "1" || (number.size() > 2 && number.compare(number.size() - 2, 2, " 1") == 0);
-    return number + " " + noun + (one ? "" : "s");
+    const bool one = wanted.high == 1 || (wanted.low == 1 && wanted.high == INT32_MAX);
+    return wantedText(wanted) + " " + noun + (one ? "" : "s");
 }
 
 std::string momentText(int32_t time)
@@ -109,7 +109,7 @@ std::string wantedPhrase(const ExpectSpec& expect)
         return (expect.count.low == 1 && expect.count.high == INT32_MAX ? article(expect.name) + quoted(expect.name) + " event"
                                                                         : countedText(expect.count, quoted(expect.name) + " event")) +
                fieldsText(expect.fields) +
-               (expect.since > 0 ? " since " + momentText(expect.since) : "");
+               (expect.since != 0 ? " since " + momentText(expect.since) : "");
     }
     return {};
 }
@@ -340,18 +340,19 @@ Expectations::Seen Expectations::seeVariable(const ExpectSpec& expect) const
     return seen;
 }
 
-// Living units, the group's nation (that of its first member, as the engine answers) or the units
-// inside a node.
+// Living units, the group's nation (that of its first member, as the engine answers: none for a group
+// without units) or the units inside a node.
 Expectations::Seen Expectations::seeUnits(const ExpectSpec& expect) const
 {
     const sim::UnitSet* set = m_world.group(m_built.groups.at(expect.group));
-    int64_t value = 0;
     if (expect.what == What::Nation) {
         const sim::Unit* first = set && !set->units.empty() ? m_world.unit(set->units.front()) : nullptr;
-        value = first ? first->nation : -1;
-        return {within(value, expect.count), first ? std::to_string(value) : "no unit"};
+        if (!first)
+            return {false, "no unit"};
+        return {within(first->nation, expect.count), std::to_string(first->nation)};
     }
     const sim::Node* node = expect.what == What::Inside ? m_world.node(m_built.nodes.at(expect.name)) : nullptr;
+    int64_t value = 0;
     if (set)
         for (const int32_t gid : set->units)
             if (const sim::Unit* unit = m_world.unit(gid); unit && unit->alive)
