@@ -8,6 +8,7 @@ import argparse
 import json
 import os
 import re
+import resource
 import subprocess
 import sys
 import tempfile
@@ -491,6 +492,32 @@ class RunnerTest(unittest.TestCase):
         for line in done.stdout.splitlines()[:-1]:
             self.assertRegex(line, r"^BROKEN  .*\.toml \(\d+\.\d\d s\): warloom-sandbox: cannot load the plug-in ")
         self.assertIn("2 scenarios: 0 passed, 2 broken", done.stdout)
+
+    def test_a_copy_that_dies_is_broken_with_its_signal(self):
+        # A copy that runs out of its processor time is ended by the system, as a crash would end it.
+        heavy = BASE.replace("until = 1000", "until = 3600000").replace("count = 3", "count = 2000")
+        folder = self.suite({"heavy.toml": heavy, "light.toml": self.PASSING})
+        done = subprocess.run([SANDBOX, "test", "-j", "1", folder], capture_output=True, text=True, timeout=300,
+                              preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_CPU, (1, 2)))
+        self.assertEqual(done.returncode, 3, done.stdout)
+        lines = done.stdout.splitlines()
+        self.assertRegex(lines[0], r"^BROKEN  .*heavy\.toml \(\d+\.\d\d s\): killed by signal \d+$")
+        self.assertRegex(lines[1], r"^passed  .*light\.toml")
+        self.assertIn("2 scenarios: 1 passed, 1 broken", lines[-1])
+
+    def test_without_descriptors_to_spare_each_run_is_broken_and_none_is_kept(self):
+        # The runner holds standard input, output and error; each run takes a pipe (2), the copy's
+        # empty input and output (1) and the scenario file (1).
+        folder = self.suite({f"s{i}.toml": self.PASSING for i in range(3)})
+        cases = [(4, r"BROKEN  .*: cannot make a pipe: "), (5, r"BROKEN  .*: exit status 127$"), (7, r"passed  ")]
+        for limit, line in cases:
+            with self.subTest(limit=limit):
+                done = subprocess.run(
+                    [SANDBOX, "test", "-j", "1", folder], capture_output=True, text=True, timeout=300,
+                    preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit)))
+                for reported in done.stdout.splitlines()[:-1]:
+                    self.assertRegex(reported, line, "the same for every run: a run gives back what it took")
+                self.assertEqual(done.returncode, 0 if limit == 7 else 3, done.stdout)
 
     def test_shards_split_the_suite_without_overlap(self):
         folder = self.suite({f"s{i:02}.toml": self.PASSING for i in range(12)})
