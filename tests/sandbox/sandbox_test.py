@@ -509,7 +509,9 @@ class RunnerTest(unittest.TestCase):
         # The runner holds standard input, output and error; each run takes a pipe (2), the copy's
         # empty input and output (1) and the scenario file (1).
         folder = self.suite({f"s{i}.toml": self.PASSING for i in range(3)})
-        cases = [(4, r"BROKEN  .*: cannot make a pipe: "), (5, r"BROKEN  .*: exit status 127$"), (7, r"passed  ")]
+        cases = [(4, r"BROKEN  .*: cannot make a pipe: "),
+                 (5, r"BROKEN  .*: exit status 127: warloom-sandbox: cannot set up the run's input and output: "),
+                 (7, r"passed  ")]
         for limit, line in cases:
             with self.subTest(limit=limit):
                 done = subprocess.run(

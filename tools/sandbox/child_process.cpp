@@ -146,6 +146,15 @@ bool makePipe(Pipe& errors, ChildResult& result)
     return false;
 }
 
+// Ends a copy that could not set up its input and output, saying why on the pipe its report goes to.
+[[noreturn]] void cannotStart(int report)
+{
+    const std::string why = std::string("warloom-sandbox: cannot set up the run's input and output: ") +
+                            std::strerror(errno) + "\n";
+    [[maybe_unused]] const ssize_t written = write(report, why.data(), why.size());
+    _exit(127);
+}
+
 // The copy's side of runSelf: its output goes where a started program's would, and it ends with what
 // `play` returns, running none of the ending work that belongs to the process it was copied from.
 [[noreturn]] void playInCopy(const std::vector<std::string>& args, const PlayCommand& play, Pipe& errors)
@@ -153,7 +162,7 @@ bool makePipe(Pipe& errors, ChildResult& result)
     const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
     if (nothing < 0 || dup2(nothing, STDIN_FILENO) < 0 || dup2(nothing, STDOUT_FILENO) < 0 ||
         dup2(errors.ends[1], STDERR_FILENO) < 0)
-        _exit(127);
+        cannotStart(errors.ends[1]);
     const int status = play(args);
     std::fflush(nullptr);
     _exit(status);

@@ -122,7 +122,8 @@ Outcome judge(const std::string& path, const ChildResult& run)
         outcome.detail = lineWith(run.errors, "cannot load");
         break;
     default:
-        outcome.detail = "exit status " + std::to_string(run.status);
+        outcome.detail = "exit status " + std::to_string(run.status) +
+                         (run.errors.empty() ? "" : ": " + lineWith(run.errors, ""));
         break;
     }
     return outcome;
