@@ -1,19 +1,44 @@
 #include "tools/sandbox/child_process.h"
 
+#include <algorithm>
+#include <chrono>
+
 #if defined(_WIN32)
 #include <windows.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
 #else
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #endif
 
 namespace sandbox {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::size_t atOnce(int jobs)
+{
+    return static_cast<std::size_t>(std::max(jobs, 1));
+}
+
+}  // namespace
 
 #if defined(_WIN32)
 
@@ -87,9 +112,25 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
 
 }  // namespace
 
-ChildResult runSelf(const std::string& program, const std::vector<std::string>& args, const PlayCommand&, std::mutex&)
+void runChildren(const std::string& program, const std::vector<std::vector<std::string>>& runs, int jobs,
+                 const PlayCommand&, const RunEnded& ended)
 {
-    return runChild(program, args);
+    std::atomic<std::size_t> next{0};
+    std::mutex handing;
+    auto work = [&] {
+        for (std::size_t run; (run = next++) < runs.size();) {
+            const Clock::time_point start = Clock::now();
+            ChildResult result = runChild(program, runs[run]);
+            result.seconds = secondsSince(start);
+            const std::lock_guard<std::mutex> lock(handing);
+            ended(run, std::move(result));
+        }
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t i = 0; i < std::min(atOnce(jobs), runs.size()); ++i)
+        workers.emplace_back(work);
+    for (std::thread& worker : workers)
+        worker.join();
 }
 
 void bindSymbolsForCopies(char**) {}  // no copies here: each run starts the program
@@ -116,27 +157,14 @@ struct Pipe {
     }
 };
 
-// Reads what the child writes into the pipe until it closes it, then waits for the child to end.
-void collect(pid_t child, Pipe& errors, ChildResult& result)
-{
-    result.started = true;
-    char buffer[4096];
-    for (ssize_t got; (got = read(errors.ends[0], buffer, sizeof buffer)) != 0;)
-        if (got > 0)
-            result.errors.append(buffer, static_cast<std::size_t>(got));
-        else if (errno != EINTR)
-            break;
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) {
-        result.status = WEXITSTATUS(status);
-    } else {
-        result.status = -1;
-        result.why = WIFSIGNALED(status) ? std::string("killed by signal ") + std::to_string(WTERMSIG(status))
-                                         : std::string("did not exit");
-    }
-}
+// A run under way: its copy, and the reading end of the pipe that carries the copy's standard error.
+struct Running {
+    std::size_t run = 0;
+    Clock::time_point start;
+    pid_t child = -1;
+    int report = -1;
+    ChildResult result;
+};
 
 bool makePipe(Pipe& errors, ChildResult& result)
 {
@@ -155,8 +183,8 @@ bool makePipe(Pipe& errors, ChildResult& result)
     _exit(127);
 }
 
-// The copy's side of runSelf: its output goes where a started program's would, and it ends with what
-// `play` returns, running none of the ending work that belongs to the process it was copied from.
+// The copy's side: its output goes where a started program's would, and it ends with what `play`
+// returns, running none of the ending work that belongs to the process it was copied from.
 [[noreturn]] void playInCopy(const std::vector<std::string>& args, const PlayCommand& play, Pipe& errors)
 {
     const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
@@ -168,35 +196,102 @@ bool makePipe(Pipe& errors, ChildResult& result)
     _exit(status);
 }
 
+// Makes the copy for a run; false, with why, when none could be made.
+bool startCopy(const std::vector<std::string>& args, const PlayCommand& play, Running& running)
+{
+    Pipe errors;
+    if (!makePipe(errors, running.result))
+        return false;
+    std::fflush(nullptr);  // what is buffered is written once, not again by the copy
+    running.child = fork();
+    if (running.child < 0) {
+        running.result.why = std::string("cannot copy this process: ") + std::strerror(errno);
+        return false;
+    }
+    if (running.child == 0)
+        playInCopy(args, play, errors);
+    running.result.started = true;
+    std::swap(running.report, errors.ends[0]);  // the writing end is the copy's alone: it closes here
+    return true;
+}
+
+// Takes what the copy wrote since the last look; false once it closed its end.
+bool readReport(Running& running)
+{
+    char buffer[4096];
+    const ssize_t got = read(running.report, buffer, sizeof buffer);
+    if (got > 0)
+        running.result.errors.append(buffer, static_cast<std::size_t>(got));
+    return got > 0 || (got < 0 && errno == EINTR);
+}
+
+// Waits for the copy to end, and says how it did.
+void reap(Running& running)
+{
+    close(running.report);
+    ChildResult& result = running.result;
+    int status = 0;
+    pid_t waited = -1;
+    while ((waited = waitpid(running.child, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (waited < 0) {
+        result.status = -1;
+        result.why = std::string("cannot learn how it ended: ") + std::strerror(errno);
+    } else if (WIFEXITED(status)) {
+        result.status = WEXITSTATUS(status);
+    } else {
+        result.status = -1;
+        result.why = WIFSIGNALED(status) ? std::string("killed by signal ") + std::to_string(WTERMSIG(status))
+                                         : std::string("did not exit");
+    }
+}
+
+void hand(Running& running, const RunEnded& ended)
+{
+    running.result.seconds = secondsSince(running.start);
+    ended(running.run, std::move(running.result));
+}
+
+// Waits until a copy has written or ended, and takes in what each one has; those that ended are handed on.
+void takeReports(std::vector<Running>& running, const RunEnded& ended)
+{
+    std::vector<pollfd> reports;
+    for (const Running& run : running)
+        reports.push_back({run.report, POLLIN, 0});
+    if (poll(reports.data(), reports.size(), -1) < 0) {
+        if (errno == EINTR)
+            return;
+        for (pollfd& report : reports)  // then each in turn: a read waits for its own copy alone
+            report.revents = POLLIN;
+    }
+    for (std::size_t i = reports.size(); i-- > 0;)
+        if (reports[i].revents != 0 && !readReport(running[i])) {
+            reap(running[i]);
+            hand(running[i], ended);
+            running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+}
+
 }  // namespace
 
-ChildResult runSelf(const std::string&, const std::vector<std::string>& args, const PlayCommand& play,
-                    std::mutex& forking)
+void runChildren(const std::string&, const std::vector<std::vector<std::string>>& runs, int jobs,
+                 const PlayCommand& play, const RunEnded& ended)
 {
-    ChildResult result;
-    Pipe errors;
-    pid_t child = -1;
-    int copyError = 0;
-    {
-        // The pipe is made and its writing end closed again while the lock is held, so that no other
-        // copy inherits it and keeps it open past this child's end.
-        const std::lock_guard<std::mutex> lock(forking);
-        if (!makePipe(errors, result))
-            return result;
-        std::fflush(nullptr);  // what is buffered is written once, not again by the copy
-        child = fork();
-        copyError = errno;
-        if (child == 0)
-            playInCopy(args, play, errors);
-        close(errors.ends[1]);
-        errors.ends[1] = -1;
+    // Ignored, as a parent may leave it to the programs it starts, it would let the system take the
+    // copies' ends before they are waited for.
+    std::signal(SIGCHLD, SIG_DFL);
+    std::vector<Running> running;
+    for (std::size_t next = 0; next < runs.size() || !running.empty();) {
+        for (; next < runs.size() && running.size() < atOnce(jobs); ++next) {
+            Running started{next, Clock::now(), -1, -1, {}};
+            if (startCopy(runs[next], play, started))
+                running.push_back(std::move(started));
+            else
+                hand(started, ended);
+        }
+        if (!running.empty())
+            takeReports(running, ended);
     }
-    if (child < 0) {
-        result.why = std::string("cannot copy this process: ") + std::strerror(copyError);
-        return result;
-    }
-    collect(child, errors, result);
-    return result;
 }
 
 void bindSymbolsForCopies(char** argv)

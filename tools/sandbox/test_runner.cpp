@@ -1,14 +1,11 @@
 #include "tools/sandbox/test_runner.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
 #include <system_error>
-#include <thread>
 
 #include "tools/sandbox/child_process.h"
 #include "tools/sandbox/exit_status.h"
@@ -100,7 +97,7 @@ std::string lineWith(const std::string& errors, const std::string& mark)
 
 Outcome judge(const std::string& path, const ChildResult& run)
 {
-    Outcome outcome{path, Verdict::Broken, run.why, run.errors, 0};
+    Outcome outcome{path, Verdict::Broken, run.why, run.errors, run.seconds};
     if (!run.started || run.status < 0)
         return outcome;
     switch (run.status) {
@@ -188,35 +185,24 @@ std::string junitXml(const std::vector<Outcome>& outcomes, double seconds)
            "  </testsuite>\n</testsuites>\n";
 }
 
-// Runs the files on `jobs` threads, each waiting on one child at a time; outcomes are printed in the
-// files' order as soon as those before them are done. A child is made while no thread prints.
+// Runs the files, `options.jobs` at once; outcomes are printed in the files' order as soon as those
+// before them are done.
 std::vector<Outcome> runAll(const std::vector<std::string>& files, const TestOptions& options)
 {
+    std::vector<std::vector<std::string>> runs;
+    for (const std::string& file : files) {
+        runs.push_back(options.extra);
+        runs.back().insert(runs.back().end(), {"--quiet", file});
+    }
     std::vector<Outcome> outcomes(files.size());
     std::vector<bool> done(files.size(), false);
-    std::atomic<std::size_t> next{0};
-    std::mutex printing;
     std::size_t printed = 0;
-    auto work = [&] {
-        for (std::size_t i; (i = next++) < files.size();) {
-            const auto start = std::chrono::steady_clock::now();
-            std::vector<std::string> args = options.extra;
-            args.insert(args.end(), {"--quiet", files[i]});
-            Outcome outcome = judge(files[i], runSelf(options.program, args, options.play, printing));
-            outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            const std::lock_guard<std::mutex> lock(printing);
-            outcomes[i] = std::move(outcome);
-            done[i] = true;
-            for (; printed < files.size() && done[printed]; ++printed)
-                printOutcome(outcomes[printed]);
-        }
-    };
-    std::vector<std::thread> workers;
-    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(std::max(options.jobs, 1)), files.size());
-    for (std::size_t i = 0; i < count; ++i)
-        workers.emplace_back(work);
-    for (std::thread& worker : workers)
-        worker.join();
+    runChildren(options.program, runs, options.jobs, options.play, [&](std::size_t run, ChildResult result) {
+        outcomes[run] = judge(files[run], result);
+        done[run] = true;
+        for (; printed < files.size() && done[printed]; ++printed)
+            printOutcome(outcomes[printed]);
+    });
     return outcomes;
 }
 
