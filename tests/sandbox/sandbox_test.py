@@ -9,6 +9,7 @@ import json
 import os
 import re
 import resource
+import signal
 import subprocess
 import sys
 import tempfile
@@ -520,6 +521,14 @@ class RunnerTest(unittest.TestCase):
                 for reported in done.stdout.splitlines()[:-1]:
                     self.assertRegex(reported, line, "the same for every run: a run gives back what it took")
                 self.assertEqual(done.returncode, 0 if limit == 7 else 3, done.stdout)
+
+    def test_a_child_signal_ignored_by_the_parent_hides_no_failure(self):
+        # Ignored when the runner starts, it would let the system take each run's end before it is seen.
+        folder = self.suite({"a.toml": self.PASSING, "b.toml": self.FAILING})
+        done = subprocess.run([SANDBOX, "test", folder], capture_output=True, text=True, timeout=300,
+                              preexec_fn=lambda: signal.signal(signal.SIGCHLD, signal.SIG_IGN))
+        self.assertEqual(done.returncode, 3, done.stdout)
+        self.assertIn("2 scenarios: 1 passed, 1 failed", done.stdout)
 
     def test_shards_split_the_suite_without_overlap(self):
         folder = self.suite({f"s{i:02}.toml": self.PASSING for i in range(12)})
