@@ -280,6 +280,16 @@ BAD = [
     ("an area on a cell past the map's edge", '[[areas]]\nname = "Edge"\ncell = [30, 0]\nnation = 0\n', 3, 9,
      "between 0 and 29, not 30"),
     ("a watch of no machine", '[[watch]]\nvariables = ["tick"]\n', 1, 1, "a watch looks at the machine of a group"),
+    ("a watched variable that is no name", '[[watch]]\nkind = "FSM_GUARD"\nvariables = [1]\n', 3, 14,
+     "each of 'variables' must be a text"),
+    ("a state of no machine named", '[[expect]]\nstate = "ST_IDLE"\n', 1, 1, "expectation needs 'group' or 'kind'"),
+    ("an unknown machine kind", '[[machines]]\nname = "M"\nkind = "FSM_NOPE"\ngroup = "Guards"\nstate = "ST_GLOBAL"\n',
+     3, 8, "unknown machine kind 'FSM_NOPE'"),
+    ("a placed machine without a group", '[[machines]]\nname = "M"\nkind = "FSM_PATROL"\nstate = "ST_GLOBAL"\n', 1, 1,
+     "machine needs 'group'"),
+    ("a value set on no variable", '[[events]]\nat = 0\nset = "nowhere"\nvalue = 3\n', 3, 7, "unknown variable 'nowhere'"),
+    ("a variable set to nothing", '[variables]\nalarm = false\n[[events]]\nat = 0\nset = "alarm"\n', 3, 1,
+     "event needs 'value'"),
     ("a watch of nothing", '[[watch]]\nkind = "FSM_GUARD"\nvariables = []\n', 3, 13, "names no variable"),
     # Text that once reached undefined behaviour inside the parser, refused as a syntax error.
     ("a table header opening on '}'", "[}\n", 1, 2, "syntax error"),
@@ -408,6 +418,7 @@ counter = 5
                 self.assertEqual(done.returncode, 3, done.stderr)
                 place = f"{path}:{self.SCENARIO.count(chr(10)) + 1}:1: "
                 self.assertIn(place + failure, done.stderr)
+                self.assertNotIn("held", done.stderr)
 
     def test_failures_are_listed_in_the_order_of_the_file(self):
         _, path, done = play(self.SCENARIO + "".join("[[expect]]\n" + text for text, _ in self.CASES))
@@ -540,9 +551,12 @@ class RunnerTest(unittest.TestCase):
         self.assertEqual(sorted(seen), sorted(os.path.join(folder, f"s{i:02}.toml") for i in range(12)))
 
     def test_bad_usage(self):
-        for args in ([], ["-j"], ["-j", "0", "x"], ["--shard", "4/3", "x"], ["--shard", "1/0", "x"], ["--bogus", "x"]):
+        for args in ([], ["-j"], ["x", "--junit"], ["-j", "0", "x"], ["-j", "10000", "x"], ["--shard", "4/3", "x"],
+                     ["--shard", "1/0", "x"], ["--bogus", "x"]):
             with self.subTest(args):
                 self.assertEqual(self.runner(*args).returncode, 2)
+        done = self.runner("-j", "9999", self.suite({"a.toml": self.PASSING}))
+        self.assertEqual(done.returncode, 0, "four digits are jobs enough")
 
 
 class WorldTest(unittest.TestCase):
@@ -638,6 +652,46 @@ class CommandLineTest(unittest.TestCase):
             lines = file.read().splitlines()
         self.assertTrue(all(json.loads(line) for line in lines))
         self.assertEqual(sorted(os.listdir(self.folder)), ["out.jsonl"])
+
+
+    def test_an_output_that_cannot_be_written_whole_is_not_kept(self):
+        scenario = os.path.join(tempfile.mkdtemp(), "scenario.toml")
+        with open(scenario, "w") as file:
+            file.write(BASE)
+        os.mkdir(os.path.join(self.folder, "taken"))
+
+        def limit_file_size():  # a write past the limit fails instead of ending the program
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (100, 100))
+
+        # (what, the output, how the run is limited); the record is a few hundred bytes, so a file size
+        # limit is met only when the output is closed
+        cases = [("no such folder", os.path.join(self.folder, "missing", "out.jsonl"), None),
+                 ("a folder in the way", os.path.join(self.folder, "taken"), None),
+                 ("a file size limit", self.events, limit_file_size)]
+        for what, target, limit in cases:
+            with self.subTest(what):
+                done = subprocess.run([SANDBOX, "--quiet", "--events", target, scenario], capture_output=True,
+                                      text=True, timeout=300, preexec_fn=limit, restore_signals=False)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertIn(f"warloom-sandbox: cannot write {target}", done.stderr)
+                self.assertEqual(os.listdir(self.folder), ["taken"], "nothing written, not even in part")
+
+    def test_a_long_run_shows_its_progress_on_one_line(self):
+        scenario = os.path.join(self.folder, "long.toml")
+        # (until, options, shown): a run of 1 000 updates or more, unless told to be quiet
+        for until, options, shown in [(100000, [], True), (99900, [], False), (100000, ["--quiet"], False)]:
+            with self.subTest(until=until, options=options):
+                with open(scenario, "w") as file:
+                    file.write(BASE.replace("until = 1000", f"until = {until}"))
+                done = subprocess.run([SANDBOX, *options, scenario], capture_output=True, timeout=300)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                if not shown:
+                    self.assertEqual(done.stderr, b"")
+                    continue
+                percents = re.findall(rb"\rwarloom-sandbox: time \d+ of 100000 \((\d+)%\)", done.stderr)
+                self.assertEqual([int(p) for p in percents], list(range(101)), "each percent once, on one line")
+                self.assertTrue(done.stderr.endswith(b"(100%)\n"), "and the line is ended")
 
 
 class SvgCheckTest(unittest.TestCase):

@@ -54,13 +54,13 @@ bool parseOptions(const std::vector<std::string>& args, Options& options)
         if (valued && i + 1 == args.size())
             return false;
         if (arg == "--events")
-            options.events = args[++i];
+            options.events = args.at(++i);
         else if (arg == "--svg")
-            options.svg = args[++i];
+            options.svg = args.at(++i);
         else if (arg == "--html")
-            options.html = args[++i];
+            options.html = args.at(++i);
         else if (arg == "--plugin")
-            options.plugin = args[++i];
+            options.plugin = args.at(++i);
         else if (arg == "--quiet")
             options.quiet = true;
         else if (arg == "--declarations")
@@ -167,19 +167,19 @@ bool parseTestOptions(const std::vector<std::string>& args, sandbox::TestOptions
         if (valued && i + 1 == args.size())
             return false;
         if (arg == "-j") {
-            const std::string& count = args[++i];
+            const std::string& count = args.at(++i);
             if (count.empty() || count.size() > 4 || count.find_first_not_of("0123456789") != std::string::npos)
                 return false;
             options.jobs = std::stoi(count);
             if (options.jobs < 1)
                 return false;
         } else if (arg == "--junit") {
-            options.junit = args[++i];
+            options.junit = args.at(++i);
         } else if (arg == "--shard") {
-            if (!sandbox::parseShard(args[++i], options.shard, options.shards))
+            if (!sandbox::parseShard(args.at(++i), options.shard, options.shards))
                 return false;
         } else if (arg == "--plugin") {
-            options.extra = {"--plugin", args[++i]};
+            options.extra = {"--plugin", args.at(++i)};
         } else if (arg.rfind("-", 0) == 0) {
             return false;
         } else {
