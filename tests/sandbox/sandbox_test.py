@@ -328,6 +328,74 @@ class BadScenarioTest(unittest.TestCase):
         _, errors = self.refuse(BASE + BAD[1][1] + BAD[9][1] + BAD[13][1])
         self.assertEqual(len([l for l in errors.splitlines() if ": " in l and ".toml:" in l]), 3, errors)
 
+    # Every number a scenario gives is held to its bounds as README gives them, each bound exactly:
+    # (section, key, text with the value, low, high); a section's entries share its header, a table's
+    # entry brings its own. The run stops at once: the group it watches has no unit.
+    RANGES = [
+        ("", "seed", "seed = {v}\n", 0, 2**31 - 1),
+        ("[map]", "width", "width = {v}\n", 1, 200000),
+        ("[map]", "height", "height = {v}\n", 1, 200000),
+        ("[run]", "until", "until = {v}\n", 100, 36000000),
+        ("[run]", "snapshot_every", "snapshot_every = {v}\n", 1, 360000),
+        ("", "number", '[[nations]]\nnumber = {v}\nname = "N"\n', 0, 7),
+        ("", "type", '[[unit_types]]\nname = "T"\ntype = {v}\n', 0, 1000000),
+        ("", "hp", '[[unit_types]]\nname = "H"\ntype = 11\nhp = {v}\n', 1, 1000000),
+        ("", "speed", '[[unit_types]]\nname = "S"\ntype = 12\nspeed = {v}\n', 0, 200000),
+        ("", "range", '[[unit_types]]\nname = "R"\ntype = 13\nrange = {v}\n', 0, 200000),
+        ("", "damage", '[[unit_types]]\nname = "D"\ntype = 14\ndamage = {v}\n', 0, 1000000),
+        ("", "r", '[[nodes]]\nname = "N1"\nat = [0, 0]\nr = {v}\n', 0, 200000),
+        ("", "dir", '[[nodes]]\nname = "N2"\nat = [0, 0]\nr = 1\ndir = {v}\n', 0, 255),
+        ("", "nation", '[[areas]]\nname = "A1"\ncell = [0, 0]\nnation = {v}\n', 0, 7),
+        ("", "radius", '[[areas]]\nname = "A2"\ncell = [0, 0]\nnation = 0\nradius = {v}\n', 0, 200000),
+        ("", "defence", '[[areas]]\nname = "A3"\ncell = [0, 0]\nnation = 0\ndefence = {v}\n', 0, 1000000),
+        ("", "lock_type", '[[areas]]\nname = "A4"\ncell = [0, 0]\nnation = 0\nlock_type = {v}\n', 0, 255),
+        ("", "cluster", '[[areas]]\nname = "A5"\ncell = [0, 0]\nnation = 0\ncluster = {v}\n', 0, 255),
+        ("", "count", '[[groups]]\nname = "G1"\nnation = 0\nunit = "T"\ncount = {v}\nat = [0, 0]\n', 0, 20000),
+        ("", "nation", '[[groups]]\nname = "G2"\nnation = {v}\n', 0, 7),
+        ("", "spacing", '[[groups]]\nname = "G3"\nnation = 0\nspacing = {v}\n', 0, 10000),
+        ("", "hero_level", '[[groups]]\nname = "G4"\nnation = 0\nhero_level = {v}\n', 0, 100),
+        ("", "length", '[[arrays]]\nname = "C1"\nlines = [{{ speakers = "G2", length = {v} }}]\n', 0, 36000000),
+        ("", "text_lines", '[[arrays]]\nname = "C2"\nlines = [{{ speakers = "G2", text_lines = {v} }}]\n', 1, 100),
+        ("", "nation", '[[resources]]\nnation = {v}\nkind = 1\namount = 0\n', 0, 7),
+        ("", "kind", '[[resources]]\nnation = 1\nkind = {v}\namount = 0\n', 0, 255),
+        ("", "amount", '[[resources]]\nnation = 2\nkind = 2\namount = {v}\n', 0, 2**31 - 1),
+        ("", "count", '[[events]]\nat = 0\nkill = "G2"\ncount = {v}\n', 0, 20000),
+        ("", "by", '[[events]]\nat = 0\nkill = "G2"\nby = {v}\n', 0, 7),
+        ("", "count", '[[events]]\nat = 0\nproduce = "G2"\nunit = "T"\ncount = {v}\n', 1, 20000),
+        ("", "nation", '[[events]]\nat = 0\nselect = "G2"\nnation = {v}\n', 0, 7),
+        ("", "at_least", '[[expect]]\ngroup = "G2"\nliving = {{ at_least = {v} }}\n', -2**31, 2**31 - 1),
+        ("", "at_most", '[[expect]]\ngroup = "G2"\nliving = {{ at_most = {v} }}\n', -2**31, 2**31 - 1),
+    ]
+    PICKS = {"low": lambda low, high: low, "high": lambda low, high: high,
+             "under": lambda low, high: low - 1, "over": lambda low, high: high + 1}
+
+    def scenario(self, pick):
+        sections = {"": "", "[map]": "[map]\n", "[run]": '[run]\nstop_when = { destroyed = "G2" }\n'}
+        tables = ""
+        for section, _, text, low, high in self.RANGES:
+            value = text.format(v=self.PICKS[pick](low, high))
+            if section or not value.startswith("["):
+                sections[section] += value
+            else:
+                tables += value
+        return sections[""] + sections["[map]"] + sections["[run]"] + tables
+
+    def test_each_bound_is_taken(self):
+        for pick in ("low", "high"):
+            with self.subTest(pick):
+                _, _, done = play(self.scenario(pick))
+                self.assertNotIn("was not run", done.stderr)
+                self.assertIn(done.returncode, (0, 3), done.stderr)
+
+    def test_one_past_each_bound_is_refused(self):
+        for pick in ("under", "over"):
+            with self.subTest(pick):
+                _, _, done = play(self.scenario(pick))
+                self.assertEqual(done.returncode, 2)
+                for _, key, _, low, high in self.RANGES:
+                    self.assertIn(f"'{key}' must be between {low} and {high}, not {self.PICKS[pick](low, high)}",
+                                  done.stderr)
+
 
 class ExpectationTest(unittest.TestCase):
     """A scenario checks what it expects: exit 0 when all holds, 3 with each failure where it is written."""
