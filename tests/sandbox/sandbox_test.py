@@ -288,6 +288,9 @@ BAD = [
     ("a placed machine without a group", '[[machines]]\nname = "M"\nkind = "FSM_PATROL"\nstate = "ST_GLOBAL"\n', 1, 1,
      "machine needs 'group'"),
     ("a value set on no variable", '[[events]]\nat = 0\nset = "nowhere"\nvalue = 3\n', 3, 7, "unknown variable 'nowhere'"),
+    ("an attack on no one", '[[events]]\nat = 0\nattack = "Guards"\n', 1, 1, "event needs 'target'"),
+    ("an array past its size", '[[arrays]]\nname = "Big"\nintegers = [' + "1, " * 10000 + "1]\n", 3, 12,
+     "more than 10000 elements"),
     ("a variable set to nothing", '[variables]\nalarm = false\n[[events]]\nat = 0\nset = "alarm"\n', 3, 1,
      "event needs 'value'"),
     ("a watch of nothing", '[[watch]]\nkind = "FSM_GUARD"\nvariables = []\n', 3, 13, "names no variable"),
@@ -685,6 +688,14 @@ at = [1500, 900]
         self.assertEqual([(e["t"], e["nation"]) for e in deaths], [(500, 0)])
         later = [(e["t"], e["area"], e["holder"]) for e in run_events if e["event"] == "area" and e["t"] > 0]
         self.assertEqual(later, [(500, "Taken", 1)], "one of nation 0 fell: a tie, kept by the area's nation")
+
+
+    def test_a_variable_the_scenario_sets_is_in_the_record_when_set(self):
+        # Seen between updates: what the plug-in was handling is "".
+        text = BASE + '[variables]\nalarm = false\n[[events]]\nat = 100\nset = "alarm"\nvalue = true\n'
+        text += '[[expect]]\nat = 100\nevents = "variable"\nwhere = { name = "alarm", value = true, cause = "" }\n'
+        _, _, done = play(text)
+        self.assertEqual(done.returncode, 0, done.stderr)
 
 
 class CommandLineTest(unittest.TestCase):
