@@ -690,6 +690,17 @@ at = [1500, 900]
         self.assertEqual(later, [(500, "Taken", 1)], "one of nation 0 fell: a tie, kept by the area's nation")
 
 
+    def test_an_area_counts_a_unit_on_its_edge_and_none_past_it(self):
+        # Its centre is at 64 * cell + 32, (352, 352): the one of nation 2 stands 100 from it, the two of
+        # nation 3 stand 101 from it.
+        text = BASE + '[[areas]]\nname = "Edge"\ncell = [5, 5]\nnation = 0\nradius = 100\n'
+        for name, nation, count, x, y in [("On", 2, 1, 352, 252), ("Past", 3, 2, 453, 352)]:
+            text += f'[[groups]]\nname = "{name}"\nnation = {nation}\nunit = "soldier"\ncount = {count}\n'
+            text += f"at = [{x}, {y}]\nspacing = 0\nsearches = false\n"
+        text += '[[expect]]\nat = 0\nevents = "area"\nwhere = { area = "Edge", holder = 2 }\n'
+        _, _, done = play(text)
+        self.assertEqual(done.returncode, 0, done.stderr)
+
     def test_a_variable_the_scenario_sets_is_in_the_record_when_set(self):
         # Seen between updates: what the plug-in was handling is "".
         text = BASE + '[variables]\nalarm = false\n[[events]]\nat = 100\nset = "alarm"\nvalue = true\n'
