@@ -701,6 +701,18 @@ at = [1500, 900]
         _, _, done = play(text)
         self.assertEqual(done.returncode, 0, done.stderr)
 
+    def test_a_run_stops_once_its_variable_is_set(self):
+        # Set: true, a number other than 0, a text that is not empty; set again to its nothing first.
+        for nothing, value in [("false", "true"), ("0", "-1"), ('""', '"go"')]:
+            with self.subTest(value):
+                text = BASE.replace("until = 1000", 'until = 1000\nstop_when = { variable = "go" }')
+                text += f"[variables]\ngo = {nothing}\n"
+                for at, given in [(200, nothing), (300, value)]:
+                    text += f'[[events]]\nat = {at}\nset = "go"\nvalue = {given}\n'
+                text += '[[expect]]\nat = 300\nevents = "end"\nwhere = { reason = "condition" }\n'
+                _, _, done = play(text)
+                self.assertEqual(done.returncode, 0, done.stderr)
+
     def test_a_variable_the_scenario_sets_is_in_the_record_when_set(self):
         # Seen between updates: what the plug-in was handling is "".
         text = BASE + '[variables]\nalarm = false\n[[events]]\nat = 100\nset = "alarm"\nvalue = true\n'
