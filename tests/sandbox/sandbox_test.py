@@ -327,6 +327,13 @@ class BadScenarioTest(unittest.TestCase):
                 reported = next(l for l in errors.splitlines() if l.startswith(place))
                 self.assertIn(message, reported)
 
+    def test_text_at_the_edges_of_each_form_is_taken(self):
+        # The first and last code points written in two, three and four bytes, and those around the
+        # surrogates, in a comment and in a name.
+        edges = "\u0080 \u07ff \u0800 \ud7ff \ue000 \uffff \U00010000 \U0010ffff"
+        _, _, done = play(BASE + f'# {edges}\n[[nodes]]\nname = "{edges}"\nat = [1, 1]\nr = 1\n')
+        self.assertEqual(done.returncode, 0, done.stderr)
+
     def test_every_mistake_of_a_file_is_reported(self):
         _, errors = self.refuse(BASE + BAD[1][1] + BAD[9][1] + BAD[13][1])
         self.assertEqual(len([l for l in errors.splitlines() if ": " in l and ".toml:" in l]), 3, errors)
