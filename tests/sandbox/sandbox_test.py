@@ -844,6 +844,12 @@ class SvgCheckTest(unittest.TestCase):
                                           "the legend gives nation"),
             "a time marked off the track": (self.spliced(text, r'class="time-mark" cx="\d+', lambda m: m.group() + "1"),
                                             "off the track"),
+            "a label's box too narrow": (self.spliced(text, r'(class="label-box"[^>]*?width=")(\d+)',
+                                                      lambda m: m[1] + str(int(m[2]) - 2)), "spills out of its box"),
+            "a label off the map": (self.spliced(text, r'(class="label-box" x=")\d+', lambda m: m[1] + "5"),
+                                    "lies off the map"),
+            "two states in one colour": (self.spliced(text, r'(<g class="legend-state".*?<rect[^>]*fill=")(#\w+)',
+                                                      lambda m: m[1] + "#8dd3c7", 1), "two states share a colour"),
         }
         for what, (broken, reason) in cases.items():
             path = os.path.join(folder, "broken.svg")

@@ -2,9 +2,9 @@
 """Checks a mission picture written by warloom-sandbox: well-formed XML with an <svg> root, at least so
 many unit tracks and nodes drawn moving, the expected state labels (on the map or in the time axis),
 and that it can be read: no text over another or past the picture's edge, no text over a fight or a
-death, every track in the colour the legend gives its nation, every state of the time axis in the
-legend in its colour, each span of a lane to be seen apart from the next, and the round times marked
-where their units' tracks pass.
+death, every label's box on the map and holding its text, every track in the colour the legend gives its
+nation, every state of the time axis in the legend in its colour and no two states in one colour, each
+span of a lane to be seen apart from the next, and the round times marked where their units' tracks pass.
 
 Texts take the room the sandbox reserves for them: the widths of kinds of character of the picture's
 sans-serif face (a little over its bold's), the sizes of the picture's own style.
@@ -142,6 +142,38 @@ def legend_problems(root):
     return sorted(set(found))
 
 
+def rect_box(rect):
+    x, y, width, height = (float(rect.get(k, 0)) for k in ("x", "y", "width", "height"))
+    return x, y, x + width, y + height
+
+
+def within(inner, outer):
+    return inner[0] >= outer[0] and inner[1] >= outer[1] and inner[2] <= outer[2] and inner[3] <= outer[3]
+
+
+def label_problems(root):
+    """A label's box lies on the map and holds its text (the text that follows it); no two states share a
+    colour while there are colours enough."""
+    found = []
+    sizes = font_sizes(root)
+    maps = [rect_box(rect) for rect in of_class(root, "rect", "map")]
+    box = None
+    for element in root.iter():
+        if element.tag == SVG + "rect" and element.get("class") == "label-box":
+            box = rect_box(element)
+        elif element.tag == SVG + "text" and box is not None:
+            written, text = text_box(element, sizes)
+            if not within(written, box):
+                found.append(f"'{text}' spills out of its box")
+            if maps and not within(box, maps[0]):
+                found.append(f"the label '{text}' lies off the map")
+            box = None
+    colours = list(legend_colours(root, "state").values())
+    if len(colours) <= 12 and len(set(colours)) < len(colours):
+        found.append("two states share a colour")
+    return found
+
+
 def lane_problems(root):
     """Each span of a lane shows: a pixel wide at least, apart from the next one."""
     found = []
@@ -173,7 +205,7 @@ def problems(path, tracks=0, labels=(), node_tracks=0):
     if root.tag != SVG + "svg":
         return [f"{path}: the root is {root.tag}, not an svg element"]
     found = (structure_problems(root, tracks, labels, node_tracks) + text_problems(root) + legend_problems(root) +
-             lane_problems(root) + time_mark_problems(root))
+             label_problems(root) + lane_problems(root) + time_mark_problems(root))
     return [f"{path}: {problem}" for problem in found]
 
 
