@@ -595,21 +595,36 @@ class RunnerTest(unittest.TestCase):
         self.assertRegex(lines[1], r"^passed  .*light\.toml")
         self.assertIn("2 scenarios: 1 passed, 1 broken", lines[-1])
 
-    def test_without_descriptors_to_spare_each_run_is_broken_and_none_is_kept(self):
-        # The runner holds standard input, output and error; each run takes a pipe (2), the copy's
-        # empty input and output (1) and the scenario file (1).
+    def test_without_descriptors_to_spare_each_run_is_broken_and_none_keeps_any(self):
+        # From the fewest descriptors up: the runner holds its own (three, and any a sanitizer's runtime
+        # takes); a run then takes a pipe (two), the copy's empty input and output (one) and the scenario
+        # file (one). Short of that every run fails alike, for the first want that stops it, in turn (a
+        # runtime that takes more may pass over the first), and once there are enough every run passes:
+        # none keeps what it took.
         folder = self.suite({f"s{i}.toml": self.PASSING for i in range(3)})
-        cases = [(4, r"BROKEN  .*: cannot make a pipe: "),
-                 (5, r"BROKEN  .*: exit status 127: warloom-sandbox: cannot set up the run's input and output: "),
-                 (7, r"passed  ")]
-        for limit, line in cases:
-            with self.subTest(limit=limit):
-                done = subprocess.run(
-                    [SANDBOX, "test", "-j", "1", folder], capture_output=True, text=True, timeout=300,
-                    preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit)))
-                for reported in done.stdout.splitlines()[:-1]:
-                    self.assertRegex(reported, line, "the same for every run: a run gives back what it took")
-                self.assertEqual(done.returncode, 0 if limit == 7 else 3, done.stdout)
+        wants = [r"^BROKEN  .*: cannot make a pipe: ",
+                 r"^BROKEN  .*: exit status 127: warloom-sandbox: cannot set up the run's input and output: "]
+        met = -1
+        for limit in range(4, 33):
+            done = subprocess.run(
+                [SANDBOX, "test", "-j", "1", folder], capture_output=True, text=True, timeout=300,
+                preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit)))
+            reported = done.stdout.splitlines()[:-1]
+            if done.returncode == 0:
+                break
+            if not reported:  # the runner itself could not start
+                continue
+            self.assertEqual(len({line.split()[0] for line in reported}), 1, done.stdout)
+            want = next((i for i, w in enumerate(wants) if all(re.search(w, line) for line in reported)), None)
+            if want is None:
+                self.assertEqual(met, len(wants) - 1, f"with {limit} descriptors, before the last want: {reported}")
+            else:
+                self.assertGreaterEqual(want, met, f"with {limit} descriptors")
+                met = want
+        else:
+            self.fail("no run passed with 32 descriptors")
+        self.assertEqual(met, len(wants) - 1, "the copy's own want met")
+        self.assertTrue(all(line.startswith("passed  ") for line in reported), done.stdout)
 
     def test_a_child_signal_ignored_by_the_parent_hides_no_failure(self):
         # Ignored when the runner starts, it would let the system take each run's end before it is seen.
