@@ -153,6 +153,20 @@ class ExamplesTest(unittest.TestCase):
             self.assertEqual(svg_check.problems(self.example(name).svg_path, tracks, labels, moving.get(name, 0)), [],
                              name)
 
+    def test_pictures_are_as_reviewed(self):
+        """Each example's picture is the one kept beside these tests, looked at when it was kept: a change
+        to how pictures are drawn shows here, and is kept again (WARLOOM_KEEP_PICTURES=1) once looked at."""
+        kept = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pictures")
+        for name in self.example_names():
+            path = os.path.join(kept, name + ".svg")
+            if os.environ.get("WARLOOM_KEEP_PICTURES") == "1":
+                os.makedirs(kept, exist_ok=True)
+                with open(path, "wb") as file:
+                    file.write(self.example(name).picture)
+            with self.subTest(name), open(path, "rb") as file:
+                self.assertTrue(file.read() == self.example(name).picture,
+                                f"the picture differs from {path}: look at {self.example(name).svg_path}")
+
     def picture(self, name):
         return ET.parse(self.example(name).svg_path).getroot()
 
@@ -459,6 +473,7 @@ counter = 5
         ('at = 0\ncall = "ACF_GuardZone00"\nresult = { at_least = 2 }\n',
          "expected ACF_GuardZone00 to answer at least 2 at t=0, saw 1 at t=0"),
         ('call = "ACF_PatrolZone00"\nresult = 1\n', "expected ACF_PatrolZone00 to answer 1 at the end, saw no call at t=1000"),
+        ('never = true\nevents = "snapshot"\n', None),  # none unless asked for
         ('variable = "counter"\nvalue = { at_least = 5 }\n', None),
         ('variable = "counter"\nvalue = 4\n', "expected variable counter = 4 at the end, saw 5 at t=1000"),
         ('group = "Guards"\nvariable = "iAddR"\nvalue = 7\n', "expected Guards's variable iAddR = 7 at the end, saw"),
