@@ -590,6 +590,26 @@ class RunnerTest(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stdout)
         self.assertIn("2 scenarios: 1 passed, 1 known failures", done.stdout)
 
+    def test_a_report_holds_any_text_a_run_wrote(self):
+        # Control characters a failure's message quotes are no XML; tabs and line ends are.
+        text = ExpectationTest.SCENARIO.replace("counter = 5", 'counter = 5\nnote = "a"')
+        text += '[[expect]]\nvariable = "note"\nvalue = "b\\u0001\\tc"\n'
+        folder = self.suite({"odd.toml": text})
+        junit = os.path.join(folder, "report.xml")
+        done = self.runner("--junit", junit, folder)
+        self.assertEqual(done.returncode, 3, done.stdout)
+        self.assertIn("1 scenario: 0 passed, 1 failed", done.stdout)
+        import xml.etree.ElementTree as ElementTree
+        report = ElementTree.parse(junit).getroot().find("testsuite/testcase/failure").text
+        self.assertIn('expected variable note = "b?\tc" at the end, saw "a"', report)
+
+    def test_a_report_that_cannot_be_written(self):
+        folder = self.suite({"a.toml": self.PASSING})
+        junit = os.path.join(folder, "missing", "report.xml")
+        done = self.runner("--junit", junit, folder)
+        self.assertEqual(done.returncode, 2, done.stdout)
+        self.assertIn(f"warloom-sandbox: cannot write {junit}", done.stderr)
+
     def test_a_plugin_that_cannot_be_loaded_breaks_every_run(self):
         folder = self.suite({"a.toml": self.PASSING, "b.toml": self.PASSING})
         done = self.runner("-j", "2", "--plugin", os.path.join(folder, "missing.so"), folder)
