@@ -603,6 +603,15 @@ class RunnerTest(unittest.TestCase):
         report = ElementTree.parse(junit).getroot().find("testsuite/testcase/failure").text
         self.assertIn('expected variable note = "b?\tc" at the end, saw "a"', report)
 
+    def test_a_folder_that_cannot_be_read_is_bad_and_the_rest_goes_on(self):
+        # Each level of a folder being read takes a descriptor: thirty levels are more than sixteen allow.
+        folder = self.suite({"a.toml": self.PASSING, os.path.join(*["d"] * 30, "x.toml"): self.PASSING})
+        done = subprocess.run([SANDBOX, "test", "-j", "1", folder], capture_output=True, text=True, timeout=300,
+                              preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (16, 16)))
+        self.assertEqual(done.returncode, 3, done.stdout)
+        self.assertRegex(done.stdout, rf"(?m)^BAD     {re.escape(folder)} \(0\.00 s\): cannot read the folder: ")
+        self.assertRegex(done.stdout.splitlines()[-1], r" 1 bad \(")
+
     def test_a_report_that_cannot_be_written(self):
         folder = self.suite({"a.toml": self.PASSING})
         junit = os.path.join(folder, "missing", "report.xml")
@@ -835,6 +844,15 @@ class CommandLineTest(unittest.TestCase):
                 self.assertEqual(done.returncode, 2, done.stderr)
                 self.assertIn(f"warloom-sandbox: cannot write {target}", done.stderr)
                 self.assertEqual(os.listdir(self.folder), ["taken"], "nothing written, not even in part")
+
+    def test_a_unit_that_walked_once_has_its_round_times_marked(self):
+        # The guards' one step, within the first update, leaves each a track of two places.
+        _, _, done = play(BASE + '[[events]]\nat = 0\nmove = "Guards"\nto = [550, 500]\n', "--svg", "out.svg")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        root = ET.parse(os.path.join(os.path.dirname(done.args[-1]), "out.svg")).getroot()
+        tracks = [e for e in root.iter(svg_check.SVG + "polyline") if e.get("class") == "track"]
+        self.assertEqual({len(track.get("points").split()) for track in tracks}, {2})
+        self.assertTrue(any(e.get("class") == "time-mark" for e in root.iter(svg_check.SVG + "circle")))
 
     def test_a_long_run_shows_its_progress_on_one_line(self):
         scenario = os.path.join(self.folder, "long.toml")
