@@ -578,8 +578,7 @@ class RunnerTest(unittest.TestCase):
                       lines[1])
         self.assertIn(f"d/e_bad.toml:{BASE_LINES + 1}:1: an expectation looks at one of", lines[3])
         self.assertRegex(lines[-1], r"^5 scenarios: 1 passed, 1 known failures, 1 failed, 2 bad \(\d+\.\d\d s\)$")
-        import xml.etree.ElementTree as ElementTree
-        suite = ElementTree.parse(junit).getroot().find("testsuite")
+        suite = ET.parse(junit).getroot().find("testsuite")
         self.assertEqual((suite.get("tests"), suite.get("failures"), suite.get("errors")), ("5", "1", "2"))
         failed = [case for case in suite.iter("testcase") if case.find("failure") is not None]
         self.assertIn("expected Guards with 3 living units", failed[0].find("failure").get("message"))
@@ -599,8 +598,7 @@ class RunnerTest(unittest.TestCase):
         done = self.runner("--junit", junit, folder)
         self.assertEqual(done.returncode, 3, done.stdout)
         self.assertIn("1 scenario: 0 passed, 1 failed", done.stdout)
-        import xml.etree.ElementTree as ElementTree
-        report = ElementTree.parse(junit).getroot().find("testsuite/testcase/failure").text
+        report = ET.parse(junit).getroot().find("testsuite/testcase/failure").text
         self.assertIn('expected variable note = "b?\tc" at the end, saw "a"', report)
 
     def test_a_folder_that_cannot_be_read_is_bad_and_the_rest_goes_on(self):
@@ -847,9 +845,9 @@ class CommandLineTest(unittest.TestCase):
 
     def test_a_unit_that_walked_once_has_its_round_times_marked(self):
         # The guards' one step, within the first update, leaves each a track of two places.
-        _, _, done = play(BASE + '[[events]]\nat = 0\nmove = "Guards"\nto = [550, 500]\n', "--svg", "out.svg")
+        folder, _, done = play(BASE + '[[events]]\nat = 0\nmove = "Guards"\nto = [550, 500]\n', "--svg", "out.svg")
         self.assertEqual(done.returncode, 0, done.stderr)
-        root = ET.parse(os.path.join(os.path.dirname(done.args[-1]), "out.svg")).getroot()
+        root = ET.parse(os.path.join(folder, "out.svg")).getroot()
         tracks = [e for e in root.iter(svg_check.SVG + "polyline") if e.get("class") == "track"]
         self.assertEqual({len(track.get("points").split()) for track in tracks}, {2})
         self.assertTrue(any(e.get("class") == "time-mark" for e in root.iter(svg_check.SVG + "circle")))
