@@ -23,6 +23,7 @@ import svg_check  # noqa: E402
 SVG = svg_check.SVG
 SANDBOX = ""
 EXAMPLES = ""
+NO_COPIES = ""
 
 
 def run(*args, cwd=None):
@@ -654,8 +655,9 @@ class RunnerTest(unittest.TestCase):
             reported = done.stdout.splitlines()[:-1]
             if done.returncode == 0:
                 break
-            if not reported:  # the runner itself could not start
+            if not done.stdout:  # the runner itself could not start
                 continue
+            self.assertEqual(len(reported), 3, f"every run reported: {done.stdout}")
             self.assertEqual(len({line.split()[0] for line in reported}), 1, done.stdout)
             want = next((i for i, w in enumerate(wants) if all(re.search(w, line) for line in reported)), None)
             if want is None:
@@ -667,6 +669,19 @@ class RunnerTest(unittest.TestCase):
             self.fail("no run passed with 32 descriptors")
         self.assertEqual(met, len(wants) - 1, "the copy's own want met")
         self.assertTrue(all(line.startswith("passed  ") for line in reported), done.stdout)
+
+    def test_a_system_that_cannot_copy_the_runner_breaks_each_run(self):
+        folder = self.suite({"a.toml": self.PASSING, "b.toml": self.PASSING})
+        # A sanitizer's runtime wants to be the first library loaded; this one comes first here.
+        sanitizers = os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
+        done = subprocess.run([SANDBOX, "test", "-j", "2", folder], capture_output=True, text=True, timeout=300,
+                              env=dict(os.environ, LD_PRELOAD=NO_COPIES, ASAN_OPTIONS=sanitizers))
+        self.assertEqual(done.returncode, 3, done.stdout + done.stderr)
+        lines = done.stdout.splitlines()
+        self.assertEqual(len(lines), 3, done.stdout)
+        for line in lines[:-1]:
+            self.assertRegex(line, r"^BROKEN  .*\.toml \(0\.\d\d s\): cannot copy this process: ")
+        self.assertIn("2 scenarios: 0 passed, 2 broken", lines[-1])
 
     def test_a_child_signal_ignored_by_the_parent_hides_no_failure(self):
         # Ignored when the runner starts, it would let the system take each run's end before it is seen.
@@ -800,7 +815,8 @@ class CommandLineTest(unittest.TestCase):
         self.assertEqual(os.listdir(self.folder), [])
 
     def test_bad_usage(self):
-        for args in ([], ["--events"], ["--bogus", self.scenario], [self.scenario, self.scenario]):
+        valued = [[self.scenario, option] for option in ("--events", "--svg", "--html", "--plugin")]
+        for args in ([], ["--events"], ["--bogus", self.scenario], [self.scenario, self.scenario], *valued):
             with self.subTest(args):
                 self.assertEqual(run(*args).returncode, 2)
 
@@ -932,6 +948,7 @@ if __name__ == "__main__":
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--sandbox", required=True)
     parser.add_argument("--examples", required=True)
+    parser.add_argument("--no-copies", required=True, help="a library that makes every fork fail")
     known, rest = parser.parse_known_args()
-    SANDBOX, EXAMPLES = known.sandbox, known.examples
+    SANDBOX, EXAMPLES, NO_COPIES = known.sandbox, known.examples, known.no_copies
     unittest.main(argv=[sys.argv[0], *rest])

@@ -256,7 +256,6 @@ void Expectations::follow(const ExpectSpec& expect, Progress& progress, const Ev
     case What::Call:
         if (event.kind == "call" && event.text("function") == expect.name &&
             (expect.group.empty() || event.text("group") == expect.group)) {
-            progress.called = true;
             progress.result = event.number("result");
         }
         break;
@@ -285,8 +284,8 @@ Expectations::Seen Expectations::see(const ExpectSpec& expect, const Progress& p
     case What::Variable:
         return seeVariable(expect);
     case What::Call:
-        return {progress.called && within(progress.result, expect.count),
-                progress.called ? std::to_string(progress.result) : "no call"};
+        return {progress.result && within(*progress.result, expect.count),
+                progress.result ? std::to_string(*progress.result) : "no call"};
     case What::Events:
         return {within(progress.count, expect.count), std::to_string(progress.count)};
     default:

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,8 @@ public:
 private:
     struct Progress {
         bool decided = false;
-        bool held = false;         // By: has held
-        int64_t count = 0;         // Events: counted so far
-        bool called = false;       // Call: a matching call was made
-        int64_t result = 0;        // Call: the last one's result
+        int64_t count = 0;                // Events: counted so far
+        std::optional<int64_t> result;    // Call: the last matching call's result, once there was one
         std::vector<std::string> passed;  // Passed: the states entered so far, each once
     };
     struct Seen {
