@@ -577,8 +577,23 @@ def plan_tests(tests, build):
             for program, (cwd, env, cases) in programs.items()] + others
 
 
+def quickest_first(plan, seconds):
+    """The plan's order for mutants: the GoogleTest programs where they are (they stop at their first failure),
+    then the other commands from the quickest to the slowest as the unchanged tree ran them, so that a
+    killed mutant costs the fewest seconds: a suite's short checks of its scenarios often catch what its
+    long ones would."""
+    order = sorted(range(len(plan)), key=lambda i: (plan[i][3] is not None, seconds[i] if plan[i][3] else 0))
+    return [plan[i] for i in order]
+
+
 def gtest_arguments(patterns):
     return ["--gtest_brief=1", "--gtest_fail_fast"] + ([GTEST_FILTER + ":".join(patterns)] if patterns else [])
+
+
+def failed_by(command, name, code, output):
+    """What a failed run is known by: its test and first failing case, or its program and exit status."""
+    named = " ".join(part for part in (name, first_failure(output)) if part)
+    return named or f"{Path(command[0]).name} exit {code}"
 
 
 def first_failure(output):
@@ -721,16 +736,20 @@ class Scratch:
             if code is None:
                 return "timeout", None
             if code != 0:
-                named = " ".join(part for part in (name, first_failure(output)) if part)
-                return "killed", named or f"{Path(command[0]).name} exit {code}"
+                return "killed", failed_by(command, name, code, output)
         return "survived", None
 
     def baseline(self):
-        started = time.monotonic()
-        status, by = self.test(self.args.build_timeout)
-        if status != "survived":
-            raise SystemExit(f"mutate: the tests fail on the unchanged tree ({by or status})")
-        return time.monotonic() - started
+        """The seconds each run of the plan takes on the unchanged tree, which must pass."""
+        seconds = []
+        for command, cwd, env, name in self.plan:
+            started = time.monotonic()
+            code, output = self.run(command, cwd=cwd, env=env, timeout=self.args.build_timeout)
+            if code != 0:
+                by = "timeout" if code is None else failed_by(command, name, code, output)
+                raise SystemExit(f"mutate: the tests fail on the unchanged tree ({by})")
+            seconds.append(time.monotonic() - started)
+        return seconds
 
     # -- one mutant --------------------------------------------------------------------------------------
 
@@ -794,6 +813,7 @@ class Run:
                 self.chunks.put(mutants[first:first + size])
         self.timeout = args.timeout
         self.ready = threading.Event()
+        self.seconds = []       # each run of the plan, on the unchanged tree
         self.failure = None
 
     def execute(self):
@@ -819,7 +839,8 @@ class Run:
         try:
             scratch.prepare()
             if index == 0:
-                measured = scratch.baseline()
+                self.seconds = scratch.baseline()
+                measured = sum(self.seconds)
                 if self.timeout is None:
                     self.timeout = max(20.0, 10.0 + 5 * measured)
                 scratch.log(f"tests pass unchanged in {measured:.1f} s; {self.timeout:g} s allowed per mutant")
@@ -827,6 +848,7 @@ class Run:
             while not self.ready.wait(0.2):
                 if self.stop.is_set():
                     return
+            scratch.plan = quickest_first(scratch.plan, self.seconds)
             while not self.stop.is_set():
                 try:
                     chunk = self.chunks.get_nowait()

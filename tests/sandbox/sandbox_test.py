@@ -701,7 +701,7 @@ class RunnerTest(unittest.TestCase):
         self.assertEqual(sorted(seen), sorted(os.path.join(folder, f"s{i:02}.toml") for i in range(12)))
 
     def test_bad_usage(self):
-        for args in ([], ["-j"], ["x", "--junit"], ["-j", "0", "x"], ["-j", "10000", "x"], ["--shard", "4/3", "x"],
+        for args in ([], ["-j"], ["x", "--junit"], ["x", "--shard"], ["x", "--plugin"], ["-j", "0", "x"], ["-j", "10000", "x"], ["--shard", "4/3", "x"],
                      ["--shard", "1/0", "x"], ["--bogus", "x"]):
             with self.subTest(args):
                 self.assertEqual(self.runner(*args).returncode, 2)

@@ -96,6 +96,14 @@ class CtestTestsTest(unittest.TestCase):
         self.assertEqual(plan[1][0], checked["command"])
         self.assertEqual((plan[1][1], plan[1][3]), (BUILD, "sandbox_Suite"))
 
+    def test_a_mutant_meets_the_quickest_checks_first(self):
+        runs = [interpreted("slow", "1"), gtest("A.b"), interpreted("quick", "2"), interpreted("middle", "3")]
+        plan = mutate.plan_tests(runs, BUILD)
+        seconds = {None: 40.0, "slow": 9.0, "quick": 0.1, "middle": 2.0}
+        ordered = mutate.quickest_first(plan, [seconds[run[3]] for run in plan])
+        self.assertEqual([run[3] for run in ordered], [None, "quick", "middle", "slow"],
+                         "the programs first, as they stop at their first failure")
+
     def test_a_kill_names_the_first_failing_case(self):
         cases = [
             ("[ RUN      ] A.b\n[  FAILED  ] A.b (3 ms)\n[  FAILED  ] A.c\n", "A.b"),
