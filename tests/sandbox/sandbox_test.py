@@ -701,10 +701,12 @@ class RunnerTest(unittest.TestCase):
         self.assertEqual(sorted(seen), sorted(os.path.join(folder, f"s{i:02}.toml") for i in range(12)))
 
     def test_bad_usage(self):
-        for args in ([], ["-j"], ["x", "--junit"], ["x", "--shard"], ["x", "--plugin"], ["-j", "0", "x"], ["-j", "10000", "x"], ["--shard", "4/3", "x"],
-                     ["--shard", "1/0", "x"], ["--bogus", "x"]):
+        for args in ([], ["-j"], ["x", "--junit"], ["x", "--shard"], ["x", "--plugin"], ["-j", "0", "x"],
+                     ["-j", "10000", "x"], ["--shard", "4/3", "x"], ["--shard", "1/0", "x"], ["--bogus", "x"]):
             with self.subTest(args):
-                self.assertEqual(self.runner(*args).returncode, 2)
+                done = self.runner(*args)
+                self.assertEqual(done.returncode, 2)
+                self.assertTrue(done.stderr.startswith("usage: warloom-sandbox"), done.stderr)
         done = self.runner("-j", "9999", self.suite({"a.toml": self.PASSING}))
         self.assertEqual(done.returncode, 0, "four digits are jobs enough")
 
@@ -818,7 +820,9 @@ class CommandLineTest(unittest.TestCase):
         valued = [[self.scenario, option] for option in ("--events", "--svg", "--html", "--plugin")]
         for args in ([], ["--events"], ["--bogus", self.scenario], [self.scenario, self.scenario], *valued):
             with self.subTest(args):
-                self.assertEqual(run(*args).returncode, 2)
+                done = run(*args)
+                self.assertEqual(done.returncode, 2)
+                self.assertTrue(done.stderr.startswith("usage: warloom-sandbox"), done.stderr)
 
     def test_declarations(self):
         done = run("--declarations")
