@@ -668,9 +668,11 @@ class Scratch:
             raise SystemExit("mutate: no test selected")
 
     def configure(self):
-        """Once, asking CMake for its code model too: which target makes which file."""
+        """Once, asking CMake for its code model too: which target makes which file; later runs configure
+        again, since the tree's CMake files may have changed what the tests are and the targets they need."""
         query = self.build / ".cmake" / "api" / "v1" / "query" / "codemodel-v2"
         if (self.build / "CMakeCache.txt").exists() and query.exists():
+            self.run(["cmake", str(self.build)], cwd=self.build, check=True)
             return
         query.parent.mkdir(parents=True, exist_ok=True)
         query.touch()
