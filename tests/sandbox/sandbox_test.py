@@ -602,6 +602,27 @@ class RunnerTest(unittest.TestCase):
         report = ET.parse(junit).getroot().find("testsuite/testcase/failure").text
         self.assertIn('expected variable note = "b?\tc" at the end, saw "a"', report)
 
+    def test_a_report_holds_lines_longer_than_a_read(self):
+        # A copy's report reaches the runner a few pages at a time: a failure's line of any length about a
+        # page's multiples arrives whole, its last byte too, as the scenario run alone writes it.
+        folder = self.suite({})
+        text = ExpectationTest.SCENARIO.replace("counter = 5", 'counter = 5\nnote = "a"')
+
+        def failing(path, value):
+            with open(path, "w") as file:
+                file.write(text + f'[[expect]]\nvariable = "note"\nvalue = "{value}"\n')
+            return run(path).stderr
+
+        alone = {}
+        for length in (4095, 4096, 4097, 8191, 8192, 8193):
+            path = os.path.join(folder, f"n{length}.toml")
+            alone[path] = failing(path, "x" * (length - len(failing(path, "x")) + 1))
+            self.assertEqual(len(alone[path]), length)
+        junit = os.path.join(folder, "report.xml")
+        self.assertEqual(self.runner("--junit", junit, folder).returncode, 3)
+        for case in ET.parse(junit).getroot().iter("testcase"):
+            self.assertEqual(case.find("failure").text, alone[case.get("name")], case.get("name"))
+
     def test_a_folder_that_cannot_be_read_is_bad_and_the_rest_goes_on(self):
         # Each level of a folder being read takes a descriptor: thirty levels are more than sixteen allow.
         folder = self.suite({"a.toml": self.PASSING, os.path.join(*["d"] * 30, "x.toml"): self.PASSING})
