@@ -24,18 +24,17 @@ const std::pair<const char*, What> kWhatKeys[] = {
 
 const char* const kWhatList = "state, passed, living, nation, inside, variable, call or events";
 
-// A number, or a range { at_least = , at_most = } (either bound may be left out).
-bool readWanted(const toml::node& value, Wanted& out, const std::string& what, Problems& problems)
+// A number, or a range { at_least = , at_most = } (either bound may be left out); a mistake is a problem.
+void readWanted(const toml::node& value, Wanted& out, const std::string& what, Problems& problems)
 {
     constexpr int64_t kLow = INT32_MIN;
     constexpr int64_t kHigh = INT32_MAX;
     const toml::table* range = value.as_table();
     if (!range) {
         int32_t exact = 0;
-        if (!integerIn(value, exact, kLow, kHigh, what, problems))
-            return false;
-        out = {exact, exact};
-        return true;
+        if (integerIn(value, exact, kLow, kHigh, what, problems))
+            out = {exact, exact};
+        return;
     }
     Fields fields(*range, problems, what);
     int32_t low = INT32_MIN;
@@ -43,25 +42,23 @@ bool readWanted(const toml::node& value, Wanted& out, const std::string& what, P
     const bool bounded = fields.node("at_least") || fields.node("at_most");
     if (!bounded) {
         problems.add(range->source(), what + " must be a number or a range { at_least = , at_most = }");
-        return false;
+        return;
     }
-    if (fields.node("at_least") && !fields.integer("at_least", low, kLow, kHigh))
-        return false;
-    if (fields.node("at_most") && !fields.integer("at_most", high, kLow, kHigh))
-        return false;
+    if ((fields.node("at_least") && !fields.integer("at_least", low, kLow, kHigh)) ||
+        (fields.node("at_most") && !fields.integer("at_most", high, kLow, kHigh)))
+        return;
     if (low > high) {
         problems.add(range->source(), what + " is an empty range: at least " + std::to_string(low) + " and at most " +
                                           std::to_string(high));
-        return false;
+        return;
     }
     out = {low, high};
-    return true;
 }
 
-bool readWantedKey(Fields& fields, const char* key, Wanted& out, bool required)
+void readWantedKey(Fields& fields, const char* key, Wanted& out, bool required)
 {
-    const toml::node* value = fields.node(key, required);
-    return value && readWanted(*value, out, "'" + std::string(key) + "'", fields.problems());
+    if (const toml::node* value = fields.node(key, required))
+        readWanted(*value, out, "'" + std::string(key) + "'", fields.problems());
 }
 
 // At, by or from a time, never, or (when none is given) at the end of the run.
