@@ -309,6 +309,8 @@ BAD = [
     ("a variable set to nothing", '[variables]\nalarm = false\n[[events]]\nat = 0\nset = "alarm"\n', 3, 1,
      "event needs 'value'"),
     ("a watch of nothing", '[[watch]]\nkind = "FSM_GUARD"\nvariables = []\n', 3, 13, "names no variable"),
+    ("a range without bounds", '[[expect]]\ngroup = "Guards"\nliving = {}\n', 3, 10,
+     "'living' must be a number or a range { at_least = , at_most = }"),
     # Text that once reached undefined behaviour inside the parser, refused as a syntax error.
     ("a table header opening on '}'", "[}\n", 1, 2, "syntax error"),
     ("an accented letter where a key is expected", "\u00e9t\u00e9 = 1\n", 1, 1, "syntax error"),
