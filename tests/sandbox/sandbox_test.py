@@ -311,6 +311,19 @@ BAD = [
     ("a watch of nothing", '[[watch]]\nkind = "FSM_GUARD"\nvariables = []\n', 3, 13, "names no variable"),
     ("a range without bounds", '[[expect]]\ngroup = "Guards"\nliving = {}\n', 3, 10,
      "'living' must be a number or a range { at_least = , at_most = }"),
+    ("an expectation of an unknown kind", '[[expect]]\nkind = "FSM_NOPE"\nstate = "ST_IDLE"\n', 2, 8,
+     "unknown machine kind 'FSM_NOPE'"),
+    ("an expectation of a group and a kind", '[[expect]]\ngroup = "Guards"\nkind = "FSM_GUARD"\nstate = "ST_IDLE"\n',
+     3, 8, "a group or a kind of machine, not both"),
+    ("a variable expected without a value", '[variables]\nflag = true\n[[expect]]\nvariable = "flag"\n', 3, 1,
+     "expectation needs 'value'"),
+    ("a text variable expected to be true", '[variables]\nnote = "a"\n[[expect]]\nvariable = "note"\nvalue = true\n',
+     5, 9, "as variable 'note' holds"),
+    ("a call the plug-in does not declare", '[[expect]]\ncall = "ACF_Nope"\nresult = 1\n', 2, 8,
+     "the plug-in declares no function 'ACF_Nope'"),
+    ("a call expected without a result", '[[expect]]\ncall = "ACF_GuardZone00"\n', 1, 1, "expectation needs 'result'"),
+    ("a table as a field of 'where'", '[[expect]]\nevents = "death"\nwhere = { unit = { a = 1 } }\n', 3, 18,
+     "a field of 'where' must be an integer, true or false, or a text"),
     # Text that once reached undefined behaviour inside the parser, refused as a syntax error.
     ("a table header opening on '}'", "[}\n", 1, 2, "syntax error"),
     ("an accented letter where a key is expected", "\u00e9t\u00e9 = 1\n", 1, 1, "syntax error"),
@@ -450,6 +463,7 @@ counter = 5
     # (expectation, the failure's message; None when it holds)
     CASES = [
         ('group = "Guards"\nliving = 2\n', None),
+        ('never = false\ngroup = "Guards"\nliving = 2\n', None),
         ('at = 200\ngroup = "Guards"\nliving = 2\n', "expected Guards with 2 living units at t=200, saw 3 at t=200"),
         ('by = 500\nevents = "death"\n', None),
         ('by = 200\nevents = "death"\n', 'expected a "death" event by t=200, saw 0 at t=200'),
