@@ -221,7 +221,7 @@ at = "Post"
 BASE_LINES = BASE.count("\n")
 CALL = '[[calls]]\nat = 0\nfunction = "ACF_GuardZone00"\n'
 
-# (what, appended text, line within it, column, part of the message)
+# (what, appended text, line within it, column, part of the message; ending in a line end, the end of it)
 BAD = [
     ("syntax error", "[[calls]]\nat = = 5\n", 2, 6, "syntax error"),
     ("unknown function", '[[calls]]\nat = 0\nfunction = "ACF_Nowhere"\n', 3, 12, "no function 'ACF_Nowhere'"),
@@ -271,7 +271,8 @@ BAD = [
     ("an unknown kind of event", '[[expect]]\nevents = "explosion"\n', 2, 10, "no run records events of the kind"),
     ("a field no such event has", '[[expect]]\nevents = "death"\nwhere = { colour = 1 }\n', 3, 11,
      "'death' events have no field 'colour'"),
-    ("an expectation of nothing", '[[expect]]\nby = 100\n', 1, 1, "looks at one of state, passed"),
+    ("an expectation of nothing", '[[expect]]\nby = 100\n', 1, 1,
+     "looks at one of state, passed, living, nation, inside, variable, call or events\n"),
     ("an expectation of two things", '[[expect]]\ngroup = "Guards"\nliving = 1\nnation = 0\n', 4, 10, "not several"),
     ("two times", '[[expect]]\nat = 100\nnever = true\nevents = "death"\n', 3, 9, "not several of them"),
     ("an empty range", '[[expect]]\ngroup = "Guards"\nliving = { at_least = 3, at_most = 1 }\n', 3, 10,
@@ -322,6 +323,13 @@ BAD = [
     ("a call the plug-in does not declare", '[[expect]]\ncall = "ACF_Nope"\nresult = 1\n', 2, 8,
      "the plug-in declares no function 'ACF_Nope'"),
     ("a call expected without a result", '[[expect]]\ncall = "ACF_GuardZone00"\n', 1, 1, "expectation needs 'result'"),
+    ("a count of living units of no group", '[[expect]]\nliving = 1\n', 1, 1, "expectation needs 'group'"),
+    ("a nation of no group", '[[expect]]\nnation = 1\n', 1, 1, "expectation needs 'group'"),
+    ("units inside a node of no group", '[[expect]]\ninside = "Post"\n', 1, 1, "expectation needs 'group'"),
+    ("a watch without variables", '[[watch]]\nkind = "FSM_GUARD"\n', 1, 1, "watch needs 'variables'"),
+    ("a watch of an unknown kind", '[[watch]]\nkind = "FSM_NOPE"\nvariables = ["R"]\n', 2, 8,
+     "unknown machine kind 'FSM_NOPE'"),
+    ("an event without a time", '[[events]]\nkill = "Guards"\n', 1, 1, "event needs 'at'"),
     ("a table as a field of 'where'", '[[expect]]\nevents = "death"\nwhere = { unit = { a = 1 } }\n', 3, 18,
      "a field of 'where' must be an integer, true or false, or a text"),
     # Text that once reached undefined behaviour inside the parser, refused as a syntax error.
@@ -355,7 +363,9 @@ class BadScenarioTest(unittest.TestCase):
                 place = f"{path}:{BASE_LINES + line}:{column}: "
                 self.assertIn(place, errors)
                 reported = next(l for l in errors.splitlines() if l.startswith(place))
-                self.assertIn(message, reported)
+                self.assertIn(message, reported + "\n")
+                self.assertEqual(len([l for l in errors.splitlines() if l.startswith(path + ":")]), 1,
+                                 f"that mistake alone: {errors}")
 
     def test_text_at_the_edges_of_each_form_is_taken(self):
         # The first and last code points written in two, three and four bytes, and those around the
@@ -554,12 +564,13 @@ counter = 5
         self.assertEqual(done.returncode, 3, "a kept fault that no longer fails is news")
         self.assertIn("every expectation held, but the scenario is kept as a known failure", done.stderr)
 
-    def test_a_stop_on_a_state_no_machine_has(self):
-        stopped = BASE.replace("until = 1000", 'until = 1000\nstop_when = { group = "Guards", state = "ST_IDEL" }')
-        _, path, done = play(stopped)
-        self.assertEqual(done.returncode, 2)
-        self.assertIn(f"{path}:7:41: ", done.stderr)
-        self.assertIn("no machine has the state 'ST_IDEL'", done.stderr)
+    def test_a_stop_on_a_state_names_one_a_machine_has(self):
+        for condition, column, message in [('group = "Guards", state = "ST_IDEL"', 41, "no machine has the state 'ST_IDEL'"),
+                                           ('group = "Guards"', 13, "the stop condition needs 'state'")]:
+            with self.subTest(condition):
+                _, path, done = play(BASE.replace("until = 1000", f"until = 1000\nstop_when = {{ {condition} }}"))
+                self.assertEqual(done.returncode, 2)
+                self.assertIn(f"{path}:7:{column}: {message}", done.stderr)
 
 
 class RunnerTest(unittest.TestCase):

@@ -121,11 +121,12 @@ void readPlace(Fields& fields, GroupSpec& group, ReaderState& state)
 
 void readGroupUnits(Fields& fields, GroupSpec& group, ReaderState& state)
 {
-    if (!fields.integer("count", group.count, 0, kMaxGroupUnits))
-        return;
-    std::string typeName;
+    const bool counted = fields.integer("count", group.count, 0, kMaxGroupUnits);
+    std::string typeName;  // read whatever the count, lest it be reported as an unknown key
     if (fields.name("unit", typeName, state.unitTypes, group.count > 0))
         group.type = state.unitType(typeName)->type;
+    if (!counted)
+        return;
     state.units += group.count;
     if (state.units > kMaxUnits)
         fields.fail("count", "more than " + std::to_string(kMaxUnits) + " units in all");
