@@ -330,6 +330,8 @@ BAD = [
     ("a watch of an unknown kind", '[[watch]]\nkind = "FSM_NOPE"\nvariables = ["R"]\n', 2, 8,
      "unknown machine kind 'FSM_NOPE'"),
     ("an event without a time", '[[events]]\nkill = "Guards"\n', 1, 1, "event needs 'at'"),
+    ("a machine without a state", '[[machines]]\nname = "M"\nkind = "FSM_GUARD"\ngroup = "Guards"\n', 1, 1,
+     "machine needs 'state'"),
     ("a table as a field of 'where'", '[[expect]]\nevents = "death"\nwhere = { unit = { a = 1 } }\n', 3, 18,
      "a field of 'where' must be an integer, true or false, or a text"),
     # Text that once reached undefined behaviour inside the parser, refused as a syntax error.
