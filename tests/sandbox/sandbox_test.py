@@ -369,6 +369,15 @@ class BadScenarioTest(unittest.TestCase):
                 self.assertEqual(len([l for l in errors.splitlines() if l.startswith(path + ":")]), 1,
                                  f"that mistake alone: {errors}")
 
+    def test_a_time_refused_leaves_the_order_to_the_last_one_taken(self):
+        # Events at 500, then a time refused (in the past, or none), then 300: still before 500.
+        for refused in ("at = 100\n", ""):
+            with self.subTest(refused):
+                path, errors = self.refuse(BASE + "".join(f'[[events]]\n{at}kill = "Guards"\ncount = 1\n'
+                                                          for at in ("at = 500\n", refused, "at = 300\n")))
+                self.assertEqual(len([l for l in errors.splitlines() if l.startswith(path + ":")]), 2, errors)
+                self.assertIn("time 300 is in the past: the event above is at 500", errors)
+
     def test_text_at_the_edges_of_each_form_is_taken(self):
         # The first and last code points written in two, three and four bytes, and those around the
         # surrogates, in a comment and in a name.
