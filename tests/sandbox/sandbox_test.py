@@ -330,6 +330,15 @@ BAD = [
     ("a watch of an unknown kind", '[[watch]]\nkind = "FSM_NOPE"\nvariables = ["R"]\n', 2, 8,
      "unknown machine kind 'FSM_NOPE'"),
     ("an event without a time", '[[events]]\nkill = "Guards"\n', 1, 1, "event needs 'at'"),
+    ("a world event of two things", '[[events]]\nat = 0\nkill = "Guards"\nmove = "Guards"\nto = [1, 1]\n', 3, 8,
+     "a world event does one thing: move, attack, kill"),
+    ("a world event of nothing", '[[events]]\nat = 0\ncount = 1\n', 2, 6, "a world event needs one of move, attack"),
+    ("a message to no one", '[[events]]\nat = 0\nmessage = "MSG_RUN"\n', 1, 1, "event needs 'to'"),
+    ("a selection of no nation", '[[events]]\nat = 0\nselect = "Guards"\n', 1, 1, "event needs 'nation'"),
+    ("a parameter that names nothing, false", CALL + 'params = { Object = { nothing = false } }\n', 4, 21,
+     "a parameter that names nothing is written { nothing = true }"),
+    ("a parameter that names nothing, 1", CALL + 'params = { Object = { nothing = 1 } }\n', 4, 21,
+     "a parameter that names nothing is written { nothing = true }"),
     ("a machine without a state", '[[machines]]\nname = "M"\nkind = "FSM_GUARD"\ngroup = "Guards"\n', 1, 1,
      "machine needs 'state'"),
     ("a table as a field of 'where'", '[[expect]]\nevents = "death"\nwhere = { unit = { a = 1 } }\n', 3, 18,
@@ -453,9 +462,11 @@ class BadScenarioTest(unittest.TestCase):
             with self.subTest(pick):
                 _, _, done = play(self.scenario(pick))
                 self.assertEqual(done.returncode, 2)
-                for _, key, _, low, high in self.RANGES:
-                    self.assertIn(f"'{key}' must be between {low} and {high}, not {self.PICKS[pick](low, high)}",
-                                  done.stderr)
+                # Keys of one name and bounds in several tables: each of them is refused.
+                wanted = Counter(f"'{key}' must be between {low} and {high}, not {self.PICKS[pick](low, high)}"
+                                 for _, key, _, low, high in self.RANGES)
+                for message, times in wanted.items():
+                    self.assertEqual(done.stderr.count(message), times, message)
 
 
 class ExpectationTest(unittest.TestCase):
@@ -575,11 +586,14 @@ counter = 5
         self.assertEqual(done.returncode, 3, "a kept fault that no longer fails is news")
         self.assertIn("every expectation held, but the scenario is kept as a known failure", done.stderr)
 
-    def test_a_stop_on_a_state_names_one_a_machine_has(self):
-        for condition, column, message in [('group = "Guards", state = "ST_IDEL"', 41, "no machine has the state 'ST_IDEL'"),
-                                           ('group = "Guards"', 13, "the stop condition needs 'state'")]:
-            with self.subTest(condition):
-                _, path, done = play(BASE.replace("until = 1000", f"until = 1000\nstop_when = {{ {condition} }}"))
+    def test_mistakes_of_the_run(self):
+        for run, column, message in [('stop_when = { group = "Guards", state = "ST_IDEL" }', 41,
+                                      "no machine has the state 'ST_IDEL'"),
+                                     ('stop_when = { group = "Guards" }', 13, "the stop condition needs 'state'"),
+                                     ('known_failure = ""', 17, "'known_failure' says why the expectations are known "
+                                                                "not to hold: it cannot be empty")]:
+            with self.subTest(run):
+                _, path, done = play(BASE.replace("until = 1000", f"until = 1000\n{run}"))
                 self.assertEqual(done.returncode, 2)
                 self.assertIn(f"{path}:7:{column}: {message}", done.stderr)
 

@@ -127,6 +127,8 @@ void readCalls(Fields& top, ReaderState& state)
 }
 
 const char* const kActions = "move, attack, kill, produce, message, set, select, skip, centre or ability";
+// The keys that say more of an action: what it moves to, how many, which nation, ...
+const char* const kActionDetails[] = {"to", "target", "count", "by", "unit", "params", "value", "nation", "second", "activator"};
 
 // The player's request to skip or centre a conversation: `skip = true`.
 void readRequest(Fields& fields, const char* key)
@@ -251,6 +253,9 @@ void readEvents(Fields& top, ReaderState& state)
         readTime(fields, event.at, previous, state);
         if (readAction(fields, event, state))
             readActionDetails(fields, event, state);
+        else  // the mistake is the action, not the keys that would say more of it
+            for (const char* detail : kActionDetails)
+                fields.node(detail);
         state.scenario.events.push_back(event);
     });
 }
