@@ -339,6 +339,12 @@ BAD = [
      "a parameter that names nothing is written { nothing = true }"),
     ("a parameter that names nothing, 1", CALL + 'params = { Object = { nothing = 1 } }\n', 4, 21,
      "a parameter that names nothing is written { nothing = true }"),
+    ("nothing without a declared type", '[[events]]\nat = 0\nmessage = "MSG_RUN"\nto = "Guards"\n'
+     'params = { x = { nothing = true } }\n', 5, 16, "'x' has no declared type to name nothing of"),
+    ("a flag that names nothing", CALL + 'params = { Object = "Guards", bGuardZone = { nothing = true } }\n', 4, 44,
+     "parameter 'bGuardZone' of ACF_GuardZone00 is BOOL: a value, which cannot name nothing"),
+    ("a number that names nothing", CALL + 'params = { Object = "Guards", R = { nothing = true } }\n', 4, 35,
+     "parameter 'R' of ACF_GuardZone00 is INT: a value, which cannot name nothing"),
     ("a machine without a state", '[[machines]]\nname = "M"\nkind = "FSM_GUARD"\ngroup = "Guards"\n', 1, 1,
      "machine needs 'state'"),
     ("a table as a field of 'where'", '[[expect]]\nevents = "death"\nwhere = { unit = { a = 1 } }\n', 3, 18,
