@@ -345,6 +345,10 @@ BAD = [
      "parameter 'bGuardZone' of ACF_GuardZone00 is BOOL: a value, which cannot name nothing"),
     ("a number that names nothing", CALL + 'params = { Object = "Guards", R = { nothing = true } }\n', 4, 35,
      "parameter 'R' of ACF_GuardZone00 is INT: a value, which cannot name nothing"),
+    ("an area without a cell", '[[areas]]\nname = "A"\nnation = 0\n', 1, 1, "area needs 'cell'"),
+    ("a group inside itself", '[[groups]]\nname = "Self"\nnation = 0\ninside = "Self"\n', 4, 10,
+     "a group cannot stand inside itself"),
+    ("a text table's entry that is no text", '[texts]\nscore = 1\n', 2, 9, "text 'score' must be a text"),
     ("a machine without a state", '[[machines]]\nname = "M"\nkind = "FSM_GUARD"\ngroup = "Guards"\n', 1, 1,
      "machine needs 'state'"),
     ("a table as a field of 'where'", '[[expect]]\nevents = "death"\nwhere = { unit = { a = 1 } }\n', 3, 18,
@@ -383,6 +387,16 @@ class BadScenarioTest(unittest.TestCase):
                 self.assertIn(message, reported + "\n")
                 self.assertEqual(len([l for l in errors.splitlines() if l.startswith(path + ":")]), 1,
                                  f"that mistake alone: {errors}")
+
+    def test_an_area_may_lie_in_the_last_cell_of_the_map(self):
+        # Cells are 64 units square: a map 1921 wide and 1000 high has columns 0 to 30 and rows 0 to 15.
+        text = BASE.replace("width = 1920", "width = 1921") + '[[areas]]\nname = "A"\ncell = [{}, {}]\nnation = 0\n'
+        _, _, done = play(text.format(30, 15))
+        self.assertEqual(done.returncode, 0, done.stderr)
+        for cell, message in [((31, 15), "x must be between 0 and 30, not 31"),
+                              ((30, 16), "y must be between 0 and 15, not 16")]:
+            with self.subTest(cell):
+                self.assertIn(message, self.refuse(text.format(*cell))[1])
 
     def test_a_time_refused_leaves_the_order_to_the_last_one_taken(self):
         # Events at 500, then a time refused (in the past, or none), then 300: still before 500.
