@@ -516,6 +516,7 @@ counter = 5
     CASES = [
         ('group = "Guards"\nliving = 2\n', None),
         ('never = false\ngroup = "Guards"\nliving = 2\n', None),
+        ('never = true\nevents = "unit"\n', 'expected never a "unit" event, saw 5 at t=0'),
         ('at = 200\ngroup = "Guards"\nliving = 2\n', "expected Guards with 2 living units at t=200, saw 3 at t=200"),
         ('by = 500\nevents = "death"\n', None),
         ('by = 200\nevents = "death"\n', 'expected a "death" event by t=200, saw 0 at t=200'),
@@ -640,19 +641,23 @@ class RunnerTest(unittest.TestCase):
         folder = self.suite({"a_pass.toml": self.PASSING, "b_fail.toml": self.FAILING, "c_known.toml": self.KNOWN,
                              "d/e_bad.toml": BASE + "[[expect]]\nby = 100\n", "notes.txt": "not a scenario"})
         junit = os.path.join(folder, "report.xml")
-        done = self.runner("-j", "3", "--junit", junit, folder, os.path.join(folder, "notes.txt"))
+        done = self.runner("-j", "3", "--junit", junit, folder, os.path.join(folder, "notes.txt"),
+                           os.path.join(folder, "gone.toml"))
         self.assertEqual(done.returncode, 3, done.stderr)
         lines = done.stdout.splitlines()
         words = [line.split()[0] + " " + os.path.relpath(line.split()[1], folder) for line in lines[:-1]]
-        self.assertEqual(words, ["passed a_pass.toml", "FAILED b_fail.toml", "known c_known.toml", "BAD d/e_bad.toml",
-                                 "BAD notes.txt"], "in the order given, folders sorted, at any depth, only *.toml")
+        self.assertEqual(words, ["BAD gone.toml", "passed a_pass.toml", "FAILED b_fail.toml", "known c_known.toml",
+                                 "BAD d/e_bad.toml", "BAD notes.txt"],
+                         "a path that is nothing first, then in the order given, folders sorted, at any depth, "
+                         "only *.toml")
+        self.assertTrue(lines[0].endswith(": no such file or folder"), lines[0])
         expect_line = ExpectationTest.SCENARIO.count("\n") + 1
         self.assertIn(f"b_fail.toml:{expect_line}:1: expected Guards with 3 living units at the end, saw 2 at t=1000",
-                      lines[1])
-        self.assertIn(f"d/e_bad.toml:{BASE_LINES + 1}:1: an expectation looks at one of", lines[3])
-        self.assertRegex(lines[-1], r"^5 scenarios: 1 passed, 1 known failures, 1 failed, 2 bad \(\d+\.\d\d s\)$")
+                      lines[2])
+        self.assertIn(f"d/e_bad.toml:{BASE_LINES + 1}:1: an expectation looks at one of", lines[4])
+        self.assertRegex(lines[-1], r"^6 scenarios: 1 passed, 1 known failures, 1 failed, 3 bad \(\d+\.\d\d s\)$")
         suite = ET.parse(junit).getroot().find("testsuite")
-        self.assertEqual((suite.get("tests"), suite.get("failures"), suite.get("errors")), ("5", "1", "2"))
+        self.assertEqual((suite.get("tests"), suite.get("failures"), suite.get("errors")), ("6", "1", "3"))
         failed = [case for case in suite.iter("testcase") if case.find("failure") is not None]
         self.assertIn("expected Guards with 3 living units", failed[0].find("failure").get("message"))
 

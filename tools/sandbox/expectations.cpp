@@ -34,10 +34,10 @@ std::string wantedText(const Wanted& wanted)
     return std::to_string(wanted.low) + " to " + std::to_string(wanted.high);
 }
 
-// "a " or "an " before the word.
+// "a " or "an " before the word, as it sounds: "a unit" but "an unexpected".
 std::string article(const std::string& word)
 {
-    return !word.empty() && std::strchr("aeiou", word[0]) ? "an " : "a ";
+    return !word.empty() && std::strchr("aeiou", word[0]) && word.rfind("uni", 0) != 0 ? "an " : "a ";
 }
 
 // A number of things: "1 unit", "at least 1 unit", "at most 1 unit", "2 units", "0 to 3 units": the noun
