@@ -650,7 +650,8 @@ class RunnerTest(unittest.TestCase):
                                  "BAD d/e_bad.toml", "BAD notes.txt"],
                          "a path that is nothing first, then in the order given, folders sorted, at any depth, "
                          "only *.toml")
-        self.assertTrue(lines[0].endswith(": no such file or folder"), lines[0])
+        self.assertRegex(lines[0], r"^BAD     .*gone\.toml \(0\.00 s\): no such file or folder$")
+        self.assertTrue(lines[3].endswith(" s): warloom-sandbox: a known failure: one guard too many"), lines[3])
         expect_line = ExpectationTest.SCENARIO.count("\n") + 1
         self.assertIn(f"b_fail.toml:{expect_line}:1: expected Guards with 3 living units at the end, saw 2 at t=1000",
                       lines[2])
