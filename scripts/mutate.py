@@ -708,7 +708,7 @@ class Scratch:
 
     def run(self, command, cwd, check=False, timeout=None, env=None):
         """Runs in its own process group, so that an interrupt or a time-out stops the whole of it."""
-        with tempfile.TemporaryFile(mode="w+") as output:
+        with tempfile.TemporaryFile(mode="w+", errors="replace") as output:
             process = subprocess.Popen(command, cwd=cwd, env=env, stdout=output, stderr=subprocess.STDOUT,
                                        stdin=subprocess.DEVNULL, start_new_session=True)
             deadline = None if timeout is None else time.monotonic() + timeout
