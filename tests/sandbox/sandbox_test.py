@@ -388,6 +388,18 @@ class BadScenarioTest(unittest.TestCase):
                 self.assertEqual(len([l for l in errors.splitlines() if l.startswith(path + ":")]), 1,
                                  f"that mistake alone: {errors}")
 
+    def test_the_units_of_all_groups_are_bounded_together(self):
+        # 100 000 in all: with the base's three guards, four hordes of 20 000 and one of 19 997 are taken,
+        # and one unit more is refused at the count that passes the bound.
+        def hordes(*counts):
+            return BASE.replace("until = 1000", "until = 100") + "".join(
+                f'[[groups]]\nname = "H{i}"\nnation = 1\nunit = "soldier"\ncount = {n}\nat = [0, 0]\n'
+                for i, n in enumerate(counts))
+        _, _, done = play(hordes(20000, 20000, 20000, 20000, 19997))
+        self.assertEqual(done.returncode, 0, done.stderr)
+        path, errors = self.refuse(hordes(20000, 20000, 20000, 20000, 19998))
+        self.assertIn(f"{path}:{BASE_LINES + 29}:9: more than 100000 units in all", errors)
+
     def test_an_area_may_lie_in_the_last_cell_of_the_map(self):
         # Cells are 64 units square: a map 1921 wide and 1000 high has columns 0 to 30 and rows 0 to 15.
         text = BASE.replace("width = 1920", "width = 1921") + '[[areas]]\nname = "A"\ncell = [{}, {}]\nnation = 0\n'
@@ -671,14 +683,14 @@ class RunnerTest(unittest.TestCase):
     def test_a_report_holds_any_text_a_run_wrote(self):
         # Control characters a failure's message quotes are no XML; tabs and line ends are.
         text = ExpectationTest.SCENARIO.replace("counter = 5", 'counter = 5\nnote = "a"')
-        text += '[[expect]]\nvariable = "note"\nvalue = "b\\u0001\\tc"\n'
+        text += '[[expect]]\nvariable = "note"\nvalue = "b\\u0001\\u001f\\tc"\n'
         folder = self.suite({"odd.toml": text})
         junit = os.path.join(folder, "report.xml")
         done = self.runner("--junit", junit, folder)
         self.assertEqual(done.returncode, 3, done.stdout)
         self.assertIn("1 scenario: 0 passed, 1 failed", done.stdout)
         report = ET.parse(junit).getroot().find("testsuite/testcase/failure").text
-        self.assertIn('expected variable note = "b?\tc" at the end, saw "a"', report)
+        self.assertIn('expected variable note = "b??\tc" at the end, saw "a"', report)
 
     def test_a_report_holds_lines_longer_than_a_read(self):
         # A copy's report reaches the runner a few pages at a time: a failure's line of any length about a
