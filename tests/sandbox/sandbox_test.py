@@ -818,7 +818,16 @@ class RunnerTest(unittest.TestCase):
                 done = self.runner(*args)
                 self.assertEqual(done.returncode, 2)
                 self.assertTrue(done.stderr.startswith("usage: warloom-sandbox"), done.stderr)
-        done = self.runner("-j", "9999", self.suite({"a.toml": self.PASSING}))
+        suite = self.suite({"a.toml": self.PASSING})
+        for shard in ("/3", "1/", "3", "0/3", "a/3", "1/3x", "1//3", "1/2/3", "1000000/1000000", "1/1000000"):
+            with self.subTest(shard=shard):
+                done = self.runner("--shard", shard, suite)
+                self.assertEqual(done.returncode, 2, done.stdout)
+                self.assertTrue(done.stderr.startswith("usage: warloom-sandbox"), done.stderr)
+        for shard in ("1/1", "999999/999999"):  # six digits each at most
+            with self.subTest(shard=shard):
+                self.assertEqual(self.runner("--shard", shard, suite).returncode, 0)
+        done = self.runner("-j", "9999", suite)
         self.assertEqual(done.returncode, 0, "four digits are jobs enough")
 
 
