@@ -294,14 +294,14 @@ void Run::snapshot()
     const int32_t every = m_scenario.snapshotEvery * sim::kTickLength;
     if (every == 0 || m_world.now() % every != 0)
         return;
-    for (const GroupSpec& spec : m_scenario.groups) {
+    for (const GroupSpec& each : m_scenario.groups) {
         int64_t hp = 0;
-        const std::vector<int32_t> living = livingUnits(m_world, m_built.groups.at(spec.name));
+        const std::vector<int32_t> living = livingUnits(m_world, m_built.groups.at(each.name));
         for (const int32_t gid : living)
             hp += m_world.unit(gid)->hp;
         Event taken(m_world.now(), "snapshot");
-        taken.with("group", spec.name).with("living", static_cast<int64_t>(living.size())).with("hp", hp);
-        if (Point centre; groupCentre(m_world, m_built.groups.at(spec.name), centre))
+        taken.with("group", each.name).with("living", static_cast<int64_t>(living.size())).with("hp", hp);
+        if (Point centre; groupCentre(m_world, m_built.groups.at(each.name), centre))
             taken.with("x", centre.x).with("y", centre.y);
         m_recorder.add(taken);
     }
