@@ -582,8 +582,10 @@ def quickest_first(plan, seconds):
     then the other commands from the quickest to the slowest as the unchanged tree ran them, so that a
     killed mutant costs the fewest seconds: a suite's short checks of its scenarios often catch what its
     long ones would."""
-    order = sorted(range(len(plan)), key=lambda i: (plan[i][3] is not None, seconds[i] if plan[i][3] else 0))
-    return [plan[i] for i in order]
+    def place(i):
+        program = plan[i][3] is None  # a GoogleTest program's run has no single test's name
+        return (not program, 0.0 if program else seconds[i])
+    return [plan[i] for i in sorted(range(len(plan)), key=place)]
 
 
 def gtest_arguments(patterns):

@@ -280,8 +280,7 @@ void readExpectations(Fields& top, ReaderState& state)
         if (found != 1) {
             fields.fail(another,
                         std::string("an expectation looks at one of ") + kWhatList + (found == 0 ? "" : ", not several"));
-            for (const char* qualifier : {"group", "kind", "value", "count", "result", "where", "since"})
-                fields.node(qualifier);  // the mistake is the one above, not these keys
+            fields.pass({"group", "kind", "value", "count", "result", "where", "since"});  // the mistake is above
             return;
         }
         readWhat(fields, expect, state);

@@ -254,8 +254,7 @@ void readEvents(Fields& top, ReaderState& state)
         if (readAction(fields, event, state))
             readActionDetails(fields, event, state);
         else  // the mistake is the action, not the keys that would say more of it
-            for (const char* detail : kActionDetails)
-                fields.node(detail);
+            fields.pass(kActionDetails);
         state.scenario.events.push_back(event);
     });
 }

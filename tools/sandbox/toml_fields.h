@@ -3,6 +3,7 @@
 // twice or never defined.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -70,6 +71,12 @@ public:
     // A point [x, y] inside the map.
     bool point(const char* key, Point& out, int32_t width, int32_t height, bool required = false);
     const toml::node* node(const char* key, bool required = false);
+    // Keys of a table refused for another mistake: known, so not reported, though not read.
+    template <std::size_t N>
+    void pass(const char* const (&keys)[N])
+    {
+        m_read.insert(keys, keys + N);
+    }
     const toml::table* table(const char* key, bool required = false);
     const toml::array* array(const char* key, bool required = false);
 
