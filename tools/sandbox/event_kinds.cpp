@@ -21,6 +21,7 @@ const std::vector<std::string>* eventFields(const std::string& kind)
         {"line", {"conversation", "number", "speakers", "speech"}},
         {"clouds_hidden", {}},
         {"speech", {"file"}},
+        {"scroll", {"x", "y", "speed"}},
         {"ability", {"ability", "group", "target", "x", "y"}},
         {"shot", {"weapon", "from", "from_x", "from_y", "to", "to_x", "to_y"}},
         {"death", {"unit", "nation", "type", "x", "y"}},

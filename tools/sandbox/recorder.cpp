@@ -17,7 +17,8 @@ const char* const kOrders[] = {".Send(",          ".SendID(",          ".AttackU
                                ".Attack(",        ".MarkTime(",        ".Produce(",          ".SendSmartly(",
                                ".ClearOrders(",   "AddTomahawksAttackers("};
 // What the record reads from the journal besides the orders.
-const char* const kAlsoRead[] = {"setNMASK", "SendMSG", "dl_ShowCloudDialog", "dl_HideCloudDialog", "ogg_Play"};
+const char* const kAlsoRead[] = {"setNMASK", "SendMSG", "dl_ShowCloudDialog", "dl_HideCloudDialog", "ogg_Play",
+                                 "ScrollToPositionOnMap"};
 
 // The operations the journal needs to take for the record: the orders above by their names, and the rest.
 std::set<std::string, std::less<>> journalOperations()
@@ -34,6 +35,24 @@ std::string firstQuoted(const std::string& entry)
     const std::size_t open = entry.find('"');
     const std::size_t close = open == std::string::npos ? open : entry.find('"', open + 1);
     return close == std::string::npos ? std::string() : entry.substr(open + 1, close - open - 1);
+}
+
+// The whole number at `at` in a journal entry's list of arguments; `at` moves past it and its comma.
+int64_t nextNumber(const char*& at)
+{
+    char* end = nullptr;
+    const int64_t number = std::strtoll(at, &end, 10);
+    at = *end == ',' ? end + 1 : end;
+    return number;
+}
+
+// The view moved to a point of the map: the journal's "ScrollToPositionOnMap(x, y, speed)".
+Event scrollEvent(int32_t time, const std::string& entry)
+{
+    const char* at = entry.c_str() + entry.find('(') + 1;
+    const int64_t x = nextNumber(at);
+    const int64_t y = nextNumber(at);
+    return Event(time, "scroll").with("x", x).with("y", y).with("speed", nextNumber(at));
 }
 
 // The name of a named object of the script world, "" for none.
@@ -388,7 +407,8 @@ void Recorder::noteMask(const std::string& group, int64_t mask)
     add(Event(m_world.now(), "group_mask").with("group", group).with("mask", mask));
 }
 
-// A line of a conversation shown, with its speakers and speech; the clouds hidden; a speech played.
+// A line of a conversation shown, with its speakers and speech; the clouds hidden; a speech played; the
+// view moved to the speakers.
 bool Recorder::noteConversation(const std::string& entry)
 {
     constexpr char kShow[] = "dl_ShowCloudDialog(line ";
@@ -410,6 +430,10 @@ bool Recorder::noteConversation(const std::string& entry)
     }
     if (entry.rfind("ogg_Play(", 0) == 0) {
         add(Event(m_world.now(), "speech").with("file", firstQuoted(entry)));
+        return true;
+    }
+    if (entry.rfind("ScrollToPositionOnMap(", 0) == 0) {
+        add(scrollEvent(m_world.now(), entry));
         return true;
     }
     return false;
