@@ -241,6 +241,24 @@ class ReplayTest(unittest.TestCase):
                 self.assertEqual((round(unit["x"]), round(unit["y"])) == (100, 100), still, unit)
         self.assertEqual(replay_browser.script_errors(self.browser), [])
 
+    def test_a_unit_shows_the_groups_it_stands_in_at_each_time(self):
+        scenario = os.path.join(self.folder.name, "joined.toml")
+        with open(scenario, "w") as file:
+            file.write('[map]\nwidth = 2000\nheight = 1000\n[run]\nuntil = 3000\n'
+                       '[[unit_types]]\nname = "scout"\ntype = 1\n'
+                       '[[groups]]\nname = "Post"\nnation = 0\nunit = "scout"\ncount = 1\nat = [500, 500]\n'
+                       '[[groups]]\nname = "Chosen"\nnation = 0\n'
+                       '[[events]]\nat = 900\nselect = "Post"\nnation = 0\n'
+                       '[[calls]]\nat = 1000\nfunction = "GROUP_AddSelected"\nparams = { Group = "Chosen", Nation = 0 }\n'
+                       '[[calls]]\nat = 2000\nfunction = "GROUP_RemoveAllUnits"\nparams = { Group = "Post" }\n')
+        page, record = self.open(scenario, "joined")
+        scout = next(e["unit"] for e in record.events if e["event"] == "unit")
+        for t, groups in ((0, {"Post"}), (900, {"Post"}), (1000, {"Post", "Chosen"}), (2900, {"Chosen"})):
+            with self.subTest(t=t):
+                page("replay.setTime(arguments[0])", t)
+                self.assertEqual(set(page("replay.choose(arguments[0])", scout)["groups"].split(", ")), groups)
+        self.assertEqual(replay_browser.script_errors(self.browser), [])
+
     def test_names_are_text_never_markup(self):
         with open(os.path.join(EXAMPLES, "guard_and_patrol.toml")) as file:
             text = file.read()
