@@ -103,6 +103,13 @@ class ReplayTest(unittest.TestCase):
         page, events = write_page(scenario, self.folder.name, name)
         return Page(self.browser, page), Record(events)
 
+    def open_text(self, name, text):
+        """A scenario written out as `name`.toml and opened as `open` does."""
+        scenario = os.path.join(self.folder.name, name + ".toml")
+        with open(scenario, "w") as file:
+            file.write(text)
+        return self.open(scenario, name)
+
     def check_time(self, page, record, t):
         self.assertEqual(page("replay.setTime(arguments[0])", t), t)
         units = {u["id"]: u for u in page("replay.units()")}
@@ -226,13 +233,11 @@ class ReplayTest(unittest.TestCase):
         self.assertEqual(replay_browser.script_errors(self.browser), [])
 
     def test_a_unit_stands_where_it_stood_until_it_sets_off(self):
-        scenario = os.path.join(self.folder.name, "set_off.toml")
-        with open(scenario, "w") as file:
-            file.write('[map]\nwidth = 3200\nheight = 1600\n[run]\nuntil = 3000\n'
+        page, record = self.open_text(
+            "set_off", '[map]\nwidth = 3200\nheight = 1600\n[run]\nuntil = 3000\n'
                        '[[unit_types]]\nname = "scout"\ntype = 1\n'
                        '[[groups]]\nname = "Sentry"\nnation = 0\nunit = "scout"\ncount = 1\nat = [100, 100]\n'
                        '[[events]]\nat = 2000\nmove = "Sentry"\nto = [1500, 100]\n')
-        page, record = self.open(scenario, "set_off")
         sentry = next(e["unit"] for e in record.events if e["event"] == "unit")
         for t, still in ((1000, True), (1990, True), (2400, False)):
             with self.subTest(t=t):
@@ -242,16 +247,15 @@ class ReplayTest(unittest.TestCase):
         self.assertEqual(replay_browser.script_errors(self.browser), [])
 
     def test_a_unit_shows_the_groups_it_stands_in_at_each_time(self):
-        scenario = os.path.join(self.folder.name, "joined.toml")
-        with open(scenario, "w") as file:
-            file.write('[map]\nwidth = 2000\nheight = 1000\n[run]\nuntil = 3000\n'
+        page, record = self.open_text(
+            "joined", '[map]\nwidth = 2000\nheight = 1000\n[run]\nuntil = 3000\n'
                        '[[unit_types]]\nname = "scout"\ntype = 1\n'
                        '[[groups]]\nname = "Post"\nnation = 0\nunit = "scout"\ncount = 1\nat = [500, 500]\n'
                        '[[groups]]\nname = "Chosen"\nnation = 0\n'
                        '[[events]]\nat = 900\nselect = "Post"\nnation = 0\n'
-                       '[[calls]]\nat = 1000\nfunction = "GROUP_AddSelected"\nparams = { Group = "Chosen", Nation = 0 }\n'
+                       '[[calls]]\nat = 1000\nfunction = "GROUP_AddSelected"\n'
+                       'params = { Group = "Chosen", Nation = 0 }\n'
                        '[[calls]]\nat = 2000\nfunction = "GROUP_RemoveAllUnits"\nparams = { Group = "Post" }\n')
-        page, record = self.open(scenario, "joined")
         scout = next(e["unit"] for e in record.events if e["event"] == "unit")
         for t, groups in ((0, {"Post"}), (900, {"Post"}), (1000, {"Post", "Chosen"}), (2900, {"Chosen"})):
             with self.subTest(t=t):
@@ -263,10 +267,7 @@ class ReplayTest(unittest.TestCase):
         with open(os.path.join(EXAMPLES, "guard_and_patrol.toml")) as file:
             text = file.read()
         name = "<script>window.hacked=1</script><b>Guards"
-        scenario = os.path.join(self.folder.name, "markup.toml")
-        with open(scenario, "w") as file:
-            file.write(text.replace('"Guards"', json.dumps(name)))
-        page, record = self.open(scenario, "markup")
+        page, record = self.open_text("markup", text.replace('"Guards"', json.dumps(name)))
         self.assertIsNone(page("window.hacked"))
         self.assertEqual(page("document.querySelectorAll('script').length"), 2)
         self.assertEqual(page("document.querySelectorAll('b').length"), 0)
